@@ -1,0 +1,17 @@
+# GoogleTest from Debian's source package (/usr/src/googletest), built with the current
+# toolchain so that the same tests run natively and, cross-compiled, under Wine.
+set(HALVEXA_GTEST_DIR "/usr/src/googletest" CACHE PATH "GoogleTest source folder")
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK ON CACHE BOOL "" FORCE)
+set(gtest_force_shared_crt ON CACHE BOOL "" FORCE)
+add_subdirectory("${HALVEXA_GTEST_DIR}" "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL SYSTEM)
+
+# One executable per test folder, one CTest entry per executable: starting a Wine process
+# costs far more than a test case does.
+function(hx_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} hx_test_support GTest::gmock GTest::gtest hx_options)
+  add_test(NAME ${name} COMMAND ${name} --gtest_color=no)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+endfunction()

@@ -1,0 +1,42 @@
+#pragma once
+// The key-object layer: one open key at a time below a predefined root, with typed reads.
+// Reads open with KEY_READ and never ask for a WOW64 view; the one write in the system
+// (Regedit's LastKey) opens with full access and creates what is missing.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/uRegKey.h"
+
+namespace hx {
+
+class TRegistry {
+public:
+  explicit TRegistry(TRegRootKey root, IRegistry* registry = nullptr);
+
+  // Opens path below the root for reading; false when it cannot be opened.
+  bool OpenKeyReadOnly(std::string_view path);
+  // Opens path with full access, creating it when canCreate; false when that fails.
+  bool OpenKey(std::string_view path, bool canCreate);
+  void CloseKey();
+  bool HasOpenKey() const { return static_cast<bool>(FKey); }
+  TRegHandle CurrentKey() const { return FKey.Handle(); }
+
+  bool ValueExists(std::string_view name);
+  // REG_SZ or REG_EXPAND_SZ (unexpanded); a missing value reads as empty text; any other type
+  // raises an Exception.
+  std::string ReadString(std::string_view name);
+  // REG_DWORD only; anything else (missing included) raises an Exception.
+  int32_t ReadInteger(std::string_view name);
+  // All subkey names in enumeration order.
+  std::vector<std::string> GetKeyNames();
+  void WriteString(std::string_view name, std::string_view value);
+
+private:
+  IRegistry& FRegistry;
+  TRegRootKey FRoot;
+  TRegKey FKey;
+};
+
+}  // namespace hx

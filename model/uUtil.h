@@ -1,0 +1,88 @@
+#pragma once
+// Value and text formatting shared by storage and display: registry data as snapshots store
+// it, sizes, file times, type names, file names, the machine's facts, local drives and paths.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/uDateTime.h"
+
+namespace hx {
+
+class TSnapshotMeta;
+
+std::string FormatByteSize(int64_t size);
+std::string FileTimeToText(int64_t fileTime);
+TDateTime ParseCreatedLocal(std::string_view text);
+std::string SanitizeFileName(std::string_view name);
+std::string RegTypeName(uint32_t type);
+std::string EscapeControlChars(std::string_view text);
+std::string Utf16BytesToText(const uint8_t* bytes, std::size_t offset, std::ptrdiff_t count);
+std::string RenderRegData(uint32_t type, const uint8_t* bytes, std::size_t count);
+inline std::string RenderRegData(uint32_t type, const std::vector<uint8_t>& bytes) {
+  return RenderRegData(type, bytes.data(), bytes.size());
+}
+std::string UnsignedNumberDisplay(uint32_t type, std::string_view text);
+std::string GetComputerNameText();
+void FillSystemInfo(TSnapshotMeta& meta);
+std::vector<std::string> ListLocalDrives(bool includeRemovable);
+bool IsSameOrUnderPath(std::string_view path, std::string_view folder);
+std::string FirstPathSegment(std::string_view path);
+std::string GetProcessUserName();
+std::string GetSessionUserName();
+
+// "yyyy-mm-dd hh:nn:ss" with the user's time separator (summary text) and the stored
+// created_local form "yyyy-mm-ddThh:nn:ss" with the same separator.
+std::string FormatDateTimeText(const TDateTime& value);
+std::string FormatCreatedLocal(const TDateTime& value);
+// printf-style "%.Nf" with the user's decimal separator.
+std::string FormatFixed(double value, int decimals);
+// printf into a std::string.
+std::string Format(const char* format, ...)
+#if defined(__GNUC__)
+    __attribute__((format(printf, 1, 2)))
+#endif
+    ;
+
+// Case rules by name (see HACKING.md): ASCII letters only, as SQLite's NOCASE.
+bool SameTextAscii(std::string_view a, std::string_view b);
+bool StartsTextAscii(std::string_view text, std::string_view prefix);
+bool EndsTextAscii(std::string_view text, std::string_view suffix);
+std::string TrimControl(std::string_view text);  // removes codes 0..32 from both ends
+
+// A string list in ordinal order after case folding; sorting, Find and duplicate detection
+// all use that comparison.
+class TOrdinalTextList {
+public:
+  enum TDuplicates { dupAccept, dupIgnore };
+
+  explicit TOrdinalTextList(bool sorted = true, TDuplicates duplicates = dupIgnore);
+
+  static int Compare(std::string_view a, std::string_view b);
+
+  // Sorted: inserted at its place (an equal entry is kept and its index returned when
+  // duplicates are ignored). Unsorted: appended.
+  int Add(std::string text);
+  // Sorted lists search by halving; unsorted ones in order. True with the index when found;
+  // otherwise false with the insertion index (sorted) or Count.
+  bool Find(std::string_view text, int& index) const;
+  int Count() const { return static_cast<int>(FItems.size()); }
+  const std::string& operator[](int index) const { return FItems[static_cast<std::size_t>(index)].Text; }
+  void Clear() { FItems.clear(); }
+
+  auto begin() const { return FItems.begin(); }
+  auto end() const { return FItems.end(); }
+
+  struct TItem {
+    std::string Text;
+    std::u16string Key;  // the comparison form, computed once
+  };
+
+private:
+  bool FSorted;
+  TDuplicates FDuplicates;
+  std::vector<TItem> FItems;
+};
+
+}  // namespace hx

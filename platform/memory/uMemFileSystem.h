@@ -1,0 +1,50 @@
+#pragma once
+// An in-memory file system for tests and the native build. Paths are Windows paths (C:\a\b);
+// the \\?\ prefix is accepted and ignored. Folders list their entries in the order they were
+// added, may hold names that differ only in case (a case-sensitive folder), and can be made to
+// fail their listing or attribute query with any code.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/uFileSystemApi.h"
+
+namespace hx {
+
+class TMemFileSystem : public IFileSystem {
+public:
+  TMemFileSystem();
+  ~TMemFileSystem() override;
+
+  // Adds a drive root such as C:\ (attributes 0x10 unless given).
+  void AddDrive(std::string_view root, uint32_t attributes = kFileAttributeDirectory);
+  // Adds a folder or file below an existing folder path; missing parent folders are added.
+  // A name equal to an existing one apart from case is added as a second entry.
+  void AddFolder(std::string_view path, int64_t lastWrite = 0, uint32_t attributes = kFileAttributeDirectory);
+  void AddFile(std::string_view path, int64_t size = 0, int64_t lastWrite = 0,
+               uint32_t attributes = kFileAttributeArchive);
+
+  // The listing of this folder fails with code (access denied 5 and the like).
+  void FailListing(std::string_view folder, int32_t code);
+  // GetAttributes of this path fails with code.
+  void FailAttributes(std::string_view path, int32_t code);
+
+  // Listings opened and not yet destroyed.
+  std::size_t OpenListingCount() const;
+
+  int32_t OpenListing(std::string_view pattern, std::unique_ptr<IDirListing>& listing) override;
+  int32_t GetAttributes(std::string_view path, uint32_t& attributes) override;
+
+  struct TNode;
+
+private:
+  std::vector<std::unique_ptr<TNode>> FDrives;
+  std::shared_ptr<std::size_t> FOpenListings;
+
+  TNode* Find(std::string_view path) const;
+  TNode* Ensure(std::string_view path);
+};
+
+}  // namespace hx

@@ -1,0 +1,27 @@
+#pragma once
+// File operations on the real file system with no Windows-specific meaning. Paths are UTF-8;
+// wide-character Win32 calls on Windows, std::filesystem elsewhere. Nothing here throws: each
+// reports success, and a missing file is an ordinary answer.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace hx {
+
+bool FileExists(std::string_view path);       // a file, not a folder
+bool DirectoryExists(std::string_view path);  // a folder
+// Creates the folder and every missing parent; true when the folder exists afterwards.
+bool ForceDirectories(std::string_view path);
+bool DeleteFileAt(std::string_view path);
+// Moves a file; fails when the target exists.
+bool MoveFileTo(std::string_view from, std::string_view to);
+// Moves a file, replacing the target.
+bool MoveFileReplacing(std::string_view from, std::string_view to);
+bool CopyFileTo(std::string_view from, std::string_view to, bool failIfExists);
+// The size in bytes, or -1 when it cannot be read.
+int64_t FileSizeOf(std::string_view path);
+// The folder part of a path (without trailing separator) and the name part.
+std::string ExtractFileDir(std::string_view path);
+std::string ExtractFileName(std::string_view path);
+
+}  // namespace hx

@@ -1,0 +1,22 @@
+#pragma once
+// UTF-8 inside, UTF-16 at the system boundary. The conversion is WTF-8: an unpaired surrogate
+// read from the registry or a file name becomes its three-byte form and converts back to the
+// same code unit, so nothing read from the machine is altered on the way through.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace hx {
+
+std::u16string Utf8ToUtf16(std::string_view text);
+std::string Utf16ToUtf8(std::u16string_view text);
+std::string Utf16ToUtf8(const char16_t* text, std::size_t count);
+
+// The number of UTF-16 code units the text occupies: "characters" as the system counts them.
+std::size_t Utf16Length(std::string_view text);
+
+// The simple (one unit to one unit) Unicode upper-case mapping of a UTF-16 code unit;
+// surrogates and units without a mapping are returned unchanged.
+char16_t SimpleUpperCase(char16_t unit);
+
+}  // namespace hx

@@ -1,0 +1,199 @@
+#include "snapshot/uSnapshotBuilder.h"
+
+#include "model/uUtil.h"
+#include "platform/uFileOps.h"
+#include "snapshot/uSnapshotSchema.h"
+
+namespace hx {
+
+TSnapshotBuilder::TSnapshotBuilder(std::string ATargetPath, std::string_view /*ASnapshotName*/,
+                                   const TSnapshotScope* AScope)
+    : FTargetPath(std::move(ATargetPath)), FTempPath(FTargetPath + std::string(kTempSuffix)), FScope(AScope) {}
+
+TSnapshotBuilder::~TSnapshotBuilder() {
+  if (!FFinished) Abort();
+}
+
+void TSnapshotBuilder::Open() {
+  if (DirectoryExists(FTargetPath)) throw Exception("The snapshot path is a directory.");
+  ForceDirectories(ExtractFileDir(FTempPath));
+  if (FileExists(FTempPath)) DeleteFileAt(FTempPath);
+  FConn = TSqliteConnection(FTempPath, TSqliteConnection::omCreate);
+  try {
+    CreateDatabase();
+    PrepareInserts();
+    FConn.Exec("BEGIN");
+    FInTransaction = true;
+  } catch (...) {
+    Abort();
+    throw;
+  }
+}
+
+void TSnapshotBuilder::CreateDatabase() {
+  for (const char* pragma : kWritePragmas) FConn.Exec(pragma);
+  for (const char* table : kCreateTables) FConn.Exec(table);
+  FSchemaCreated = true;
+}
+
+void TSnapshotBuilder::PrepareInserts() {
+  FQRegKey = FConn.Prepare(kInsertRegKeySql);
+  FPRegKey = {FQRegKey.ParamIndex(":id"), FQRegKey.ParamIndex(":path")};
+  FQRegValue = FConn.Prepare(kInsertRegValueSql);
+  FPRegValue = {FQRegValue.ParamIndex(":key_id"), FQRegValue.ParamIndex(":name"), FQRegValue.ParamIndex(":vtype"),
+                FQRegValue.ParamIndex(":data")};
+  FQFile = FConn.Prepare(kInsertFileSql);
+  FPFile = {FQFile.ParamIndex(":path"), FQFile.ParamIndex(":is_dir"), FQFile.ParamIndex(":size"),
+            FQFile.ParamIndex(":mtime"), FQFile.ParamIndex(":attrs")};
+  FQObject = FConn.Prepare(kInsertObjectSql);
+  FPObject = {FQObject.ParamIndex(":kind"), FQObject.ParamIndex(":key"), FQObject.ParamIndex(":name"),
+              FQObject.ParamIndex(":d1"),   FQObject.ParamIndex(":d2"),  FQObject.ParamIndex(":d3"),
+              FQObject.ParamIndex(":d4")};
+  FQWarning = FConn.Prepare(kInsertWarningSql);
+  FPWarning = {FQWarning.ParamIndex(":section"), FQWarning.ParamIndex(":detail")};
+}
+
+void TSnapshotBuilder::AddRegistryKey(std::string_view Path, int64_t& KeyId) {
+  KeyId = FNextRegKeyId;
+  FQRegKey.BindInt64(FPRegKey.Id, KeyId);
+  FQRegKey.BindText(FPRegKey.Path, Path);
+  FQRegKey.Execute();
+  ++FNextRegKeyId;
+  ++FRegKeyCount;
+}
+
+void TSnapshotBuilder::AddRegistryValue(int64_t KeyId, std::string_view Name, uint32_t ValueType,
+                                        std::string_view DisplayData) {
+  FQRegValue.BindInt64(FPRegValue.KeyId, KeyId);
+  FQRegValue.BindText(FPRegValue.Name, Name);
+  FQRegValue.BindInt64(FPRegValue.VType, ValueType);
+  FQRegValue.BindText(FPRegValue.Data, DisplayData);
+  FQRegValue.Execute();
+  ++FRegValueCount;
+}
+
+void TSnapshotBuilder::AddFile(std::string_view Path, bool IsDir, int64_t Size, int64_t FileTime,
+                               uint32_t Attributes) {
+  FQFile.BindText(FPFile.Path, Path);
+  FQFile.BindInt64(FPFile.IsDir, IsDir ? 1 : 0);
+  FQFile.BindInt64(FPFile.Size, Size);
+  FQFile.BindInt64(FPFile.MTime, FileTime);
+  FQFile.BindInt64(FPFile.Attrs, Attributes);
+  FQFile.Execute();
+  ++(IsDir ? FFolderCount : FFileCount);
+}
+
+void TSnapshotBuilder::AddObject(std::string_view Kind, std::string_view Key, std::string_view Name,
+                                 std::string_view D1, std::string_view D2, std::string_view D3, std::string_view D4) {
+  FQObject.BindText(FPObject.Kind, Kind);
+  FQObject.BindText(FPObject.Key, Key);
+  FQObject.BindText(FPObject.Name, Name);
+  FQObject.BindText(FPObject.D1, D1);
+  FQObject.BindText(FPObject.D2, D2);
+  FQObject.BindText(FPObject.D3, D3);
+  FQObject.BindText(FPObject.D4, D4);
+  FQObject.Execute();
+  if (SameTextAscii(Kind, "Program"))
+    ++FProgramCount;
+  else if (SameTextAscii(Kind, "Service"))
+    ++FServiceCount;
+  else if (SameTextAscii(Kind, "Driver"))
+    ++FDriverCount;
+}
+
+void TSnapshotBuilder::AddWarning(std::string_view Section, std::string_view Detail) {
+  FQWarning.BindText(FPWarning.Section, Section);
+  FQWarning.BindText(FPWarning.Detail, Detail);
+  FQWarning.Execute();
+  ++FWarningCount;
+}
+
+void TSnapshotBuilder::Finish(TSnapshotMeta& AMeta) {
+  if (!FConn.IsOpen()) throw Exception("The snapshot database is not open.");
+  try {
+    CheckDuplicateKeys();
+    for (const char* index : kCreateIndexes) FConn.Exec(index);
+    ReleaseStatements();
+    AMeta.RegKeyCount = FRegKeyCount;
+    AMeta.RegValueCount = FRegValueCount;
+    AMeta.FolderCount = FFolderCount;
+    AMeta.FileCount = FFileCount;
+    AMeta.ProgramCount = FProgramCount;
+    AMeta.ServiceCount = FServiceCount;
+    AMeta.DriverCount = FDriverCount;
+    AMeta.WarningCount = FWarningCount;
+    AMeta.SchemaVersion = kSnapshotSchemaVersion;
+    if (FInTransaction) {
+      FConn.Exec("COMMIT");
+      FInTransaction = false;
+    }
+    WriteMeta(AMeta);
+    FConn.Close();
+    MoveIntoPlace();
+  } catch (...) {
+    Abort();
+    throw;
+  }
+  FFinished = true;
+}
+
+void TSnapshotBuilder::CheckDuplicateKeys() {
+  TSqliteStatement query = FConn.Prepare(kDuplicateKeySql);
+  if (query.Step())
+    throw Exception(Format("Duplicate registry key path recorded (%lld times): %s",
+                           static_cast<long long>(query.ColumnInt64(1)), query.ColumnText(0).c_str()));
+}
+
+void TSnapshotBuilder::WriteMeta(const TSnapshotMeta& AMeta) {
+  TSqliteStatement insert = FConn.Prepare(kInsertMetaSql);
+  const std::string created = FormatCreatedLocal(AMeta.CreatedLocal);
+  insert.BindInt64(":schema_version", AMeta.SchemaVersion);
+  insert.BindText(":snapshot_name", AMeta.Name);
+  insert.BindText(":computer_name", AMeta.ComputerName);
+  insert.BindText(":os_caption", AMeta.OsCaption);
+  insert.BindText(":os_version", AMeta.OsVersion);
+  insert.BindText(":os_build", AMeta.OsBuild);
+  insert.BindText(":architecture", AMeta.Architecture);
+  insert.BindText(":created_local", created);
+  insert.BindText(":scope_description", AMeta.ScopeDescription);
+  insert.BindInt64(":elapsed_ms", AMeta.ElapsedMs);
+  insert.BindInt64(":reg_keys", AMeta.RegKeyCount);
+  insert.BindInt64(":reg_values", AMeta.RegValueCount);
+  insert.BindInt64(":folders", AMeta.FolderCount);
+  insert.BindInt64(":files", AMeta.FileCount);
+  insert.BindInt64(":programs", AMeta.ProgramCount);
+  insert.BindInt64(":services", AMeta.ServiceCount);
+  insert.BindInt64(":drivers", AMeta.DriverCount);
+  insert.BindInt64(":warnings", AMeta.WarningCount);
+  insert.BindInt64(":fully_completed", AMeta.FullyCompleted ? 1 : 0);
+  insert.Execute();
+}
+
+void TSnapshotBuilder::MoveIntoPlace() {
+  if (FileExists(FTargetPath)) DeleteFileAt(FTargetPath);
+  if (!FileExists(FTempPath)) throw Exception("The snapshot database was not created.");
+  if (!MoveFileTo(FTempPath, FTargetPath)) throw Exception("Could not finalize the snapshot file.");
+}
+
+void TSnapshotBuilder::ReleaseStatements() noexcept {
+  FQWarning.Finalize();
+  FQObject.Finalize();
+  FQFile.Finalize();
+  FQRegValue.Finalize();
+  FQRegKey.Finalize();
+}
+
+void TSnapshotBuilder::Abort() noexcept {
+  FInTransaction = false;
+  ReleaseStatements();
+  if (FConn.IsOpen()) {
+    try {
+      FConn.Exec("ROLLBACK");
+    } catch (...) {
+    }
+    FConn.CloseQuietly();
+  }
+  if (!FFinished && FileExists(FTempPath)) DeleteFileAt(FTempPath);
+}
+
+}  // namespace hx

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include "model/uUtil.h"
+#include "platform/memory/uMemSystem.h"
+#include "platform/uFileOps.h"
+#include "platform/uFolderList.h"
+#include "platform/uPlatform.h"
+#include "snapshot/uSnapshotSchema.h"
+#include "snapshot/uSnapshotStore.h"
+#include "tests/support/uTempFolder.h"
+#include "uSnapshotTestSupport.h"
+
+namespace hx {
+namespace {
+
+// A file with the snapshot tables and a meta row written by hand, for the reader's edge cases.
+void WriteMetaByHand(const std::string& path, const std::string& values) {
+  TSqliteConnection conn(path, TSqliteConnection::omCreate);
+  for (const char* table : kCreateTables) conn.Exec(table);
+  if (!values.empty()) conn.Exec(("INSERT INTO meta VALUES(" + values + ")").c_str());
+}
+
+TEST(SnapshotStore, ReadsBackEveryMetaField) {
+  test::TTempFolder dir;
+  const std::string path = dir / "a.hxsnap";
+  test::BuildSampleSnapshot(path, "Before install");
+  std::unique_ptr<TSnapshotMeta> meta = ReadSnapshotMeta(path);
+  EXPECT_EQ(meta->Name, "Before install");
+  EXPECT_EQ(meta->FilePath, path);
+  EXPECT_EQ(meta->ComputerName, "WORKSTATION");
+  EXPECT_EQ(meta->OsDisplay(), "Windows 11 Pro 23H2 x64");
+  EXPECT_EQ(meta->OsBuild, "22631.4169");
+  EXPECT_EQ(meta->CreatedLocal, (TDateTime{2026, 3, 4, 9, 8, 7, 0}));
+  EXPECT_EQ(meta->ScopeDescription, "Registry;HKLM;Files;C:\\;Applications;Programs");
+  EXPECT_EQ(meta->ElapsedMs, 1234);
+  EXPECT_EQ(meta->RegKeyCount, 2);
+  EXPECT_EQ(meta->RegValueCount, 2);
+  EXPECT_EQ(meta->FolderCount, 1);
+  EXPECT_EQ(meta->FileCount, 1);
+  EXPECT_EQ(meta->ProgramCount, 1);
+  EXPECT_EQ(meta->ServiceCount, 1);
+  EXPECT_EQ(meta->DriverCount, 0);
+  EXPECT_EQ(meta->WarningCount, 1);
+  EXPECT_EQ(meta->SchemaVersion, 1);
+  EXPECT_TRUE(meta->FullyCompleted);
+  EXPECT_EQ(meta->SizeBytes, FileSizeOf(path));
+  EXPECT_GT(meta->SizeBytes, 0);
+}
+
+TEST(SnapshotStore, NullsReadAsEmptyZeroAndNotCompleted) {
+  TMemSystemFacts facts;
+  TPlatformOverride use(nullptr, nullptr, &facts);
+  test::TTempFolder dir;
+  const std::string path = dir / "nulls.hxsnap";
+  WriteMetaByHand(path, "1, 'n', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
+                        "NULL, NULL, NULL, NULL");
+  std::unique_ptr<TSnapshotMeta> meta = ReadSnapshotMeta(path);
+  EXPECT_EQ(meta->ComputerName, "");
+  EXPECT_EQ(meta->OsDisplay(), "Windows");
+  EXPECT_EQ(meta->RegKeyCount, 0);
+  EXPECT_FALSE(meta->FullyCompleted);
+  EXPECT_EQ(meta->CreatedLocal, facts.Now);  // a missing created_local reads as now
+}
+
+TEST(SnapshotStore, CreatedLocalIsReadByPositionWhateverTheSeparator) {
+  test::TTempFolder dir;
+  const std::string path = dir / "dots.hxsnap";
+  WriteMetaByHand(path, "0, 'n', 'PC', '', '', '', '', '2026-01-31T14.05.09', '', 0, 0, 0, 0, 0, 0, 0, 0, 0, 1");
+  std::unique_ptr<TSnapshotMeta> meta = ReadSnapshotMeta(path);
+  EXPECT_EQ(meta->CreatedLocal, (TDateTime{2026, 1, 31, 14, 5, 9, 0}));
+  EXPECT_EQ(meta->SchemaVersion, 0);  // older versions are accepted
+}
+
+TEST(SnapshotStore, WriterUsesTheRegionalTimeSeparator) {
+  TMemSystemFacts facts;
+  facts.TimeSep = ".";
+  TPlatformOverride use(nullptr, nullptr, &facts);
+  test::TTempFolder dir;
+  const std::string path = dir / "regional.hxsnap";
+  test::BuildSampleSnapshot(path);
+  TSqliteConnection conn(path, TSqliteConnection::omReadOnly);
+  TSqliteStatement query = conn.Prepare("SELECT created_local FROM meta");
+  ASSERT_TRUE(query.Step());
+  EXPECT_EQ(query.ColumnText(0), "2026-03-04T09.08.07");
+  EXPECT_EQ(ReadSnapshotMeta(path)->CreatedLocal, (TDateTime{2026, 3, 4, 9, 8, 7, 0}));
+}
+
+TEST(SnapshotStore, ReadersNeverCreateOrChangeAFile) {
+  test::TTempFolder dir;
+  const std::string missing = dir / "missing.hxsnap";
+  EXPECT_THROW(ReadSnapshotMeta(missing), Exception);
+  EXPECT_THROW(OpenSnapshotReadOnly(missing), Exception);
+  EXPECT_FALSE(test::PathExists(missing));
+
+  const std::string empty = dir / "empty.hxsnap";
+  test::WriteFileBytes(empty, "");
+  EXPECT_THROW(ReadSnapshotMeta(empty), ESqliteError);
+  EXPECT_EQ(FileSizeOf(empty), 0);
+
+  const std::string path = dir / "a.hxsnap";
+  test::BuildSampleSnapshot(path);
+  const std::string before = test::ReadFileBytes(path);
+  TSqliteConnection conn = OpenSnapshotReadOnly(path);
+  EXPECT_THROW(conn.Exec("DELETE FROM meta"), ESqliteError);
+  EXPECT_THROW(conn.Exec("CREATE TABLE x(a)"), ESqliteError);
+  conn.CloseQuietly();
+  EXPECT_EQ(test::ReadFileBytes(path), before);
+
+  std::vector<std::string> names;
+  std::string error;
+  ASSERT_TRUE(ListFileNames(dir.Path(), names, error));
+  EXPECT_EQ(names.size(), 2u) << "a reader left a journal or other file behind";
+}
+
+TEST(SnapshotStore, LockedFileFailsWithTheDatabasesErrorAndLeavesNoConnection) {
+  test::TTempFolder dir;
+  const std::string path = dir / "locked.hxsnap";
+  test::BuildSampleSnapshot(path);
+  TSqliteConnection writer(path, TSqliteConnection::omCreate);
+  writer.Exec("PRAGMA locking_mode=EXCLUSIVE");
+  writer.Exec("BEGIN EXCLUSIVE");
+  try {
+    ReadSnapshotMeta(path);
+    FAIL() << "read a locked file";
+  } catch (const ESqliteError& e) {
+    EXPECT_STREQ(e.what(), "database is locked");
+  }
+  // SQLite defers closing a reader's descriptor while another connection holds a lock on the
+  // file, so count only once the writer is gone too.
+  writer.CloseQuietly();
+  EXPECT_LE(test::OpenHandlesTo(path), 0);
+  EXPECT_TRUE(DeleteFileAt(path)) << "a handle is still open on the file";
+}
+
+TEST(SnapshotStore, ListsHxsnapAndDvsnapInCaseInsensitiveOrder) {
+  test::TTempFolder dir;
+  test::BuildSampleSnapshot(dir / "c.dvsnap", "c");
+  test::BuildSampleSnapshot(dir / "B.hxsnap", "B");
+  test::BuildSampleSnapshot(dir / "a.hxsnap", "a");
+  test::BuildSampleSnapshot(dir / "sub.hxsnap.tmp", "unfinished");
+  test::WriteFileBytes(dir / "notes.txt", "not a snapshot");
+  ForceDirectories(dir / "folder");
+  test::BuildSampleSnapshot(dir / "folder" + kPathSeparator + "inner.hxsnap", "inner");
+
+  std::vector<std::string> messages;
+  TSnapshotMetaList list = ListSnapshots(dir.Path(), &messages);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0]->Name, "a");
+  EXPECT_EQ(list[1]->Name, "B");
+  EXPECT_EQ(list[2]->Name, "c");
+  EXPECT_EQ(list[2]->FilePath, dir / "c.dvsnap");
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST(SnapshotStore, UnreadableFilesAreSkippedWithTheirReason) {
+  test::TTempFolder dir;
+  test::BuildSampleSnapshot(dir / "good.hxsnap", "good");
+  test::WriteFileBytes(dir / "x.hxsnap", "");
+  test::WriteFileBytes(dir / "junk.hxsnap", std::string(4096, 'j'));
+  WriteMetaByHand(dir / "newer.hxsnap", "2, 'n', '', '', '', '', '', '', '', 0, 0, 0, 0, 0, 0, 0, 0, 0, 1");
+  WriteMetaByHand(dir / "nometa.hxsnap", "");
+
+  std::vector<std::string> messages;
+  TSnapshotMetaList list = ListSnapshots(dir.Path(), &messages);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]->Name, "good");
+  EXPECT_EQ(messages, (std::vector<std::string>{
+                          "Skipped junk.hxsnap: file is not a database",
+                          "Skipped newer.hxsnap: This snapshot was created by a newer version of Halvexa.",
+                          "Skipped nometa.hxsnap: The snapshot file has no metadata.",
+                          "Skipped x.hxsnap: no such table: meta",
+                      }));
+  EXPECT_TRUE(ListSnapshots(dir.Path(), nullptr).size() == 1u);
+}
+
+TEST(SnapshotStore, MissingFolderIsAnEmptyListWithoutMessage) {
+  test::TTempFolder dir;
+  std::vector<std::string> messages;
+  EXPECT_TRUE(ListSnapshots(dir / "nowhere", &messages).empty());
+  EXPECT_TRUE(messages.empty());
+  EXPECT_FALSE(test::PathExists(dir / "nowhere"));
+}
+
+}  // namespace
+}  // namespace hx
