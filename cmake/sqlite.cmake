@@ -15,8 +15,7 @@ target_compile_definitions(hx_sqlite PRIVATE
   SQLITE_LIKE_DOESNT_MATCH_BLOBS
   SQLITE_OMIT_DEPRECATED
   SQLITE_OMIT_SHARED_CACHE
-  SQLITE_USE_ALLOCA
-  SQLITE_WIN32_MALLOC=0)
+  SQLITE_USE_ALLOCA)
 target_compile_definitions(hx_sqlite PUBLIC SQLITE_OMIT_LOAD_EXTENSION)
 if(MSVC)
   target_compile_options(hx_sqlite PRIVATE /O2 /W0)

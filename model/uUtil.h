@@ -64,6 +64,10 @@ public:
   // Sorted: inserted at its place (an equal entry is kept and its index returned when
   // duplicates are ignored). Unsorted: appended.
   int Add(std::string text);
+  // Adds many at once: appended, then (sorted) one stable sort and merge, so that the result
+  // equals adding them one by one in the given order (the first of equal entries wins when
+  // duplicates are ignored) without the cost of an insertion per name.
+  void AddStrings(std::vector<std::string> texts);
   // Sorted lists search by halving; unsorted ones in order. True with the index when found;
   // otherwise false with the insertion index (sorted) or Count.
   bool Find(std::string_view text, int& index) const;

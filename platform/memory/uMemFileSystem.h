@@ -2,7 +2,8 @@
 // An in-memory file system for tests and the native build. Paths are Windows paths (C:\a\b);
 // the \\?\ prefix is accepted and ignored. Folders list their entries in the order they were
 // added, may hold names that differ only in case (a case-sensitive folder), and can be made to
-// fail their listing or attribute query with any code.
+// fail their listing or attribute query with any code. As on NTFS, a folder below a drive root
+// lists "." and ".." first; a drive root does not, so an empty root gives ERROR_FILE_NOT_FOUND.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,7 +22,8 @@ public:
   // Adds a drive root such as C:\ (attributes 0x10 unless given).
   void AddDrive(std::string_view root, uint32_t attributes = kFileAttributeDirectory);
   // Adds a folder or file below an existing folder path; missing parent folders are added.
-  // A name equal to an existing one apart from case is added as a second entry.
+  // A name equal to an existing one apart from case is added as a second entry; an exactly
+  // equal one is updated. Parent levels match exactly first, then ignoring case.
   void AddFolder(std::string_view path, int64_t lastWrite = 0, uint32_t attributes = kFileAttributeDirectory);
   void AddFile(std::string_view path, int64_t size = 0, int64_t lastWrite = 0,
                uint32_t attributes = kFileAttributeArchive);
@@ -43,8 +45,11 @@ private:
   std::vector<std::unique_ptr<TNode>> FDrives;
   std::shared_ptr<std::size_t> FOpenListings;
 
-  TNode* Find(std::string_view path) const;
+  // The entry at path, or null; parentExists tells a missing entry (2) from a missing folder (3).
+  TNode* Find(std::string_view path, bool* parentExists = nullptr) const;
+  // The folder at path, added with every missing level (drive included).
   TNode* Ensure(std::string_view path);
+  TNode* AddEntry(std::string_view path, bool folder, int64_t size, int64_t lastWrite, uint32_t attributes);
 };
 
 }  // namespace hx

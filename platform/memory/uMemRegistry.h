@@ -34,6 +34,9 @@ public:
   // --- faults
   // Opening the key (by any route) fails with code.
   void FailOpen(std::string_view path, int32_t code);
+  // Opening the key fails with code when write rights are asked for (KEY_SET_VALUE, DELETE,
+  // KEY_ALL_ACCESS and the like); reading opens succeed, as on a key that grants only read.
+  void FailOpenForWrite(std::string_view path, int32_t code);
   // Subkey or value enumeration returns code at the given index (and every later one).
   void FailEnumKeys(std::string_view path, uint32_t atIndex, int32_t code);
   void FailEnumValues(std::string_view path, uint32_t atIndex, int32_t code);
@@ -72,16 +75,27 @@ public:
                    uint32_t dataBytes) override;
 
   struct TNode;
+  struct TValue;
 
 private:
+  // An open handle: the key it names (null once that key was deleted) and the rights granted.
+  struct TOpenKey {
+    TNode* Node;
+    uint32_t Access;
+  };
+
   std::unique_ptr<TNode> FRoots[5];
-  std::map<TRegHandle, TNode*> FOpen;
+  std::map<TRegHandle, TOpenKey> FOpen;
   TRegHandle FNextHandle = 0x1000;
   std::map<std::string, uint64_t, std::less<>> FCalls;
 
   TNode* FindNode(std::string_view path) const;
   TNode* EnsureNode(std::string_view path);
-  TNode* NodeOf(TRegHandle key) const;
+  TValue& ExistingValue(std::string_view keyPath, std::string_view name);
+  [[nodiscard]] int32_t Resolve(TRegHandle key, uint32_t rights, TNode*& node) const;
+  [[nodiscard]] int32_t Walk(TRegHandle parent, std::string_view subPath, uint32_t access, bool create,
+                             TRegHandle& key);
+  void ForgetHandlesBelow(const TNode& node);
   void Count(const char* operation);
 };
 

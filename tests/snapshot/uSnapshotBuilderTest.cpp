@@ -67,8 +67,10 @@ TEST_F(SnapshotBuilder, IdsCountsAndKindsFollowTheRowsAdded) {
   builder.AddFile("C:\\", true, 0, 0, 0x10);
   builder.AddFile("C:\\Windows", true, 0, 5, 0x10);
   builder.AddFile("C:\\pagefile.sys", false, 8589934592LL, -1, 0x26);
+  // Keys are NOCASE-unique per kind, so the two program rows need keys that differ in more than case.
+  int n = 0;
   for (const char* kind : {"Program", "program", "SERVICE", "Driver", "Other"})
-    builder.AddObject(kind, std::string("key-") + kind, "n", "", "", "", "");
+    builder.AddObject(kind, "key-" + std::to_string(++n), "n", "", "", "", "");
   builder.AddWarning("Registry", "Could not open HKEY_LOCAL_MACHINE\\SAM\\SAM (error 5).");
 
   EXPECT_EQ(builder.RegKeyCount(), 3);

@@ -1,0 +1,118 @@
+#include "model/uRegistry.h"
+
+#include <cstring>
+
+#include "model/uErrors.h"
+#include "model/uUtil.h"
+#include "platform/uPlatform.h"
+#include "platform/uUnicode.h"
+#include "platform/uWinErrors.h"
+
+namespace hx {
+
+namespace {
+
+// A string value may grow between the size query and the read; a few retries cover that.
+constexpr int kReadAttempts = 4;
+constexpr uint32_t kKeyNameChars = 512;
+
+[[noreturn]] void RaiseTypeError(std::string_view name) {
+  throw Exception(Format("Invalid data type for the registry value \"%.*s\".", static_cast<int>(name.size()),
+                         name.data()));
+}
+
+[[noreturn]] void RaiseReadError(std::string_view name) {
+  throw Exception(Format("The registry value \"%.*s\" could not be read.", static_cast<int>(name.size()),
+                         name.data()));
+}
+
+// The text up to its first NUL unit: the terminator, and whatever a writer left behind it.
+std::string StringFromBytes(const std::vector<uint8_t>& data, uint32_t bytes) {
+  if (bytes < 2) return {};
+  std::u16string units(bytes / 2, u'\0');
+  std::memcpy(units.data(), data.data(), units.size() * 2);
+  const std::size_t end = units.find(u'\0');
+  if (end != std::u16string::npos) units.resize(end);
+  return Utf16ToUtf8(units);
+}
+
+}  // namespace
+
+TRegistry::TRegistry(TRegRootKey root, IRegistry* registry)
+    : FRegistry(registry != nullptr ? *registry : Registry()), FRoot(root) {}
+
+bool TRegistry::OpenKeyReadOnly(std::string_view path) {
+  CloseKey();
+  return TRegKey::Open(FRegistry, FRegistry.Root(FRoot), path, kKeyRead, FKey) == kErrorSuccess;
+}
+
+bool TRegistry::OpenKey(std::string_view path, bool canCreate) {
+  CloseKey();
+  if (!canCreate) return TRegKey::Open(FRegistry, FRegistry.Root(FRoot), path, kKeyAllAccess, FKey) == kErrorSuccess;
+  TRegHandle handle{};
+  if (FRegistry.CreateKey(FRegistry.Root(FRoot), path, kKeyAllAccess, handle) != kErrorSuccess) return false;
+  FKey = TRegKey(FRegistry, handle);
+  return true;
+}
+
+void TRegistry::CloseKey() { FKey.Close(); }
+
+bool TRegistry::ValueExists(std::string_view name) {
+  if (!FKey) return false;
+  uint32_t type = 0;
+  uint32_t bytes = 0;
+  return FRegistry.QueryValue(FKey.Handle(), name, &type, nullptr, &bytes) == kErrorSuccess;
+}
+
+std::string TRegistry::ReadString(std::string_view name) {
+  if (!FKey) return {};
+  uint32_t type = 0;
+  uint32_t bytes = 0;
+  if (FRegistry.QueryValue(FKey.Handle(), name, &type, nullptr, &bytes) != kErrorSuccess) return {};
+  std::vector<uint8_t> data;
+  for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
+    if (type != kRegSz && type != kRegExpandSz) RaiseTypeError(name);
+    data.resize(bytes);
+    const int32_t code = FRegistry.QueryValue(FKey.Handle(), name, &type, data.data(), &bytes);
+    if (code == kErrorSuccess) {
+      if (type != kRegSz && type != kRegExpandSz) RaiseTypeError(name);
+      return StringFromBytes(data, bytes);
+    }
+    if (code == kErrorFileNotFound) return {};
+    if (code != kErrorMoreData) break;
+  }
+  RaiseReadError(name);
+}
+
+int32_t TRegistry::ReadInteger(std::string_view name) {
+  if (!FKey) RaiseReadError(name);
+  uint32_t type = 0;
+  uint8_t data[4] = {};
+  uint32_t bytes = sizeof data;
+  const int32_t code = FRegistry.QueryValue(FKey.Handle(), name, &type, data, &bytes);
+  if ((code == kErrorSuccess || code == kErrorMoreData) && type != kRegDword) RaiseTypeError(name);
+  if (code != kErrorSuccess) RaiseReadError(name);
+  return static_cast<int32_t>(uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 |
+                              uint32_t(data[3]) << 24);
+}
+
+std::vector<std::string> TRegistry::GetKeyNames() {
+  std::vector<std::string> names;
+  if (!FKey) return names;
+  std::string name;
+  for (uint32_t index = 0; FRegistry.EnumKey(FKey.Handle(), index, kKeyNameChars, name) == kErrorSuccess; ++index)
+    names.push_back(name);
+  return names;
+}
+
+void TRegistry::WriteString(std::string_view name, std::string_view value) {
+  std::u16string units = Utf8ToUtf16(value);
+  units.push_back(u'\0');
+  const auto bytes = static_cast<uint32_t>(units.size() * sizeof(char16_t));
+  if (!FKey || FRegistry.SetValue(FKey.Handle(), name, kRegSz, reinterpret_cast<const uint8_t*>(units.data()),
+                                  bytes) != kErrorSuccess)
+    throw Exception(Format("The registry value \"%.*s\" could not be written.", static_cast<int>(name.size()),
+                           name.data()));
+}
+
+}  // namespace hx

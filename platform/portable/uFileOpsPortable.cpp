@@ -1,0 +1,114 @@
+#include <filesystem>
+#include <system_error>
+
+#include "platform/uFileOps.h"
+
+namespace hx {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Paths are UTF-8 and this file is built only where the native encoding is UTF-8 bytes.
+fs::path PathOf(std::string_view path) { return fs::path(std::string(path)); }
+
+// The error_code overloads report failures; only allocation can still throw.
+template <typename Operation>
+bool Guarded(Operation&& operation) noexcept {
+  try {
+    return operation();
+  } catch (...) {
+    return false;
+  }
+}
+
+bool Exists(const fs::path& path) {
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(path, ec));
+}
+
+// A rename cannot cross file systems; like MoveFileW, a file is then copied and the original deleted.
+bool CopyAcrossThenRemove(const fs::path& from, const fs::path& to, fs::copy_options options) {
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::status(from, ec))) return false;
+  if (!fs::copy_file(from, to, options, ec)) return false;
+  if (fs::remove(from, ec)) return true;
+  fs::remove(to, ec);
+  return false;
+}
+
+bool Rename(const fs::path& from, const fs::path& to, fs::copy_options crossDeviceOptions) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  if (!ec) return true;
+  if (ec == std::errc::cross_device_link) return CopyAcrossThenRemove(from, to, crossDeviceOptions);
+  return false;
+}
+
+}  // namespace
+
+bool FileExists(std::string_view path) {
+  return Guarded([&] {
+    std::error_code ec;
+    const fs::file_status status = fs::status(PathOf(path), ec);
+    return fs::exists(status) && !fs::is_directory(status);
+  });
+}
+
+bool DirectoryExists(std::string_view path) {
+  return Guarded([&] {
+    std::error_code ec;
+    return fs::is_directory(PathOf(path), ec);
+  });
+}
+
+bool ForceDirectories(std::string_view path) {
+  return Guarded([&] {
+    if (path.empty()) return false;
+    std::error_code ec;
+    const fs::path folder = PathOf(path);
+    fs::create_directories(folder, ec);
+    return fs::is_directory(folder, ec);
+  });
+}
+
+bool DeleteFileAt(std::string_view path) {
+  return Guarded([&] {
+    std::error_code ec;
+    const fs::path file = PathOf(path);
+    if (fs::is_directory(fs::symlink_status(file, ec))) return false;
+    return fs::remove(file, ec);
+  });
+}
+
+bool MoveFileTo(std::string_view from, std::string_view to) {
+  return Guarded([&] {
+    // rename() replaces an existing target without asking; MoveFileW refuses.
+    const fs::path target = PathOf(to);
+    if (Exists(target)) return false;
+    return Rename(PathOf(from), target, fs::copy_options::none);
+  });
+}
+
+bool MoveFileReplacing(std::string_view from, std::string_view to) {
+  return Guarded([&] { return Rename(PathOf(from), PathOf(to), fs::copy_options::overwrite_existing); });
+}
+
+bool CopyFileTo(std::string_view from, std::string_view to, bool failIfExists) {
+  return Guarded([&] {
+    std::error_code ec;
+    const auto options = failIfExists ? fs::copy_options::none : fs::copy_options::overwrite_existing;
+    return fs::copy_file(PathOf(from), PathOf(to), options, ec);
+  });
+}
+
+int64_t FileSizeOf(std::string_view path) {
+  try {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(PathOf(path), ec);
+    return ec ? -1 : static_cast<int64_t>(size);
+  } catch (...) {
+    return -1;
+  }
+}
+
+}  // namespace hx

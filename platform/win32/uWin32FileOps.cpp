@@ -1,0 +1,67 @@
+#include "platform/uFileOps.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "platform/win32/uWin32Text.h"
+
+namespace hx {
+namespace {
+
+DWORD AttributesOf(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()); }
+
+bool IsFolder(DWORD attributes) {
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+}  // namespace
+
+bool FileExists(std::string_view path) {
+  DWORD attributes = AttributesOf(WidenPath(path));
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+bool DirectoryExists(std::string_view path) { return IsFolder(AttributesOf(WidenPath(path))); }
+
+bool ForceDirectories(std::string_view path) {
+  std::wstring target = WidenPath(path);
+  std::size_t root = PathRootLength(target);
+  while (target.size() > root && IsSeparator(target.back())) target.pop_back();
+  if (target.size() <= root) return IsFolder(AttributesOf(target));
+  // Each level from the root down, the last one being the folder itself; existing levels
+  // are only looked at, since creating one the user may not write to would fail.
+  for (std::size_t end = root; end <= target.size(); ++end) {
+    if (end < target.size() && !IsSeparator(target[end])) continue;
+    if (end == root || IsSeparator(target[end - 1])) continue;
+    std::wstring level = target.substr(0, end);
+    if (IsFolder(AttributesOf(level))) continue;
+    if (!::CreateDirectoryW(level.c_str(), nullptr) && ::GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  }
+  return IsFolder(AttributesOf(target));
+}
+
+bool DeleteFileAt(std::string_view path) { return ::DeleteFileW(WidenPath(path).c_str()) != FALSE; }
+
+bool MoveFileTo(std::string_view from, std::string_view to) {
+  return ::MoveFileW(WidenPath(from).c_str(), WidenPath(to).c_str()) != FALSE;
+}
+
+bool MoveFileReplacing(std::string_view from, std::string_view to) {
+  return ::MoveFileExW(WidenPath(from).c_str(), WidenPath(to).c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+}
+
+bool CopyFileTo(std::string_view from, std::string_view to, bool failIfExists) {
+  return ::CopyFileW(WidenPath(from).c_str(), WidenPath(to).c_str(), failIfExists ? TRUE : FALSE) != FALSE;
+}
+
+int64_t FileSizeOf(std::string_view path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!::GetFileAttributesExW(WidenPath(path).c_str(), GetFileExInfoStandard, &data)) return -1;
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return -1;
+  return static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+}
+
+}  // namespace hx

@@ -1,0 +1,145 @@
+#include "tests/win32/uWin32Fixtures.h"
+
+#include <atomic>
+#include <stdexcept>
+
+#include "platform/uUnicode.h"
+
+namespace hx::test {
+namespace {
+
+std::wstring UniqueName() {
+  static std::atomic<int> counter{0};
+  return L"HalvexaWin32Test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
+}
+
+void Check(bool ok, const char* what) {
+  if (!ok) throw std::runtime_error(std::string(what) + " failed with " + std::to_string(::GetLastError()));
+}
+
+void RemoveTree(const std::wstring& path) {
+  WIN32_FIND_DATAW found;
+  UniqueFindHandle find(::FindFirstFileW(Prefixed(path + L"\\*").c_str(), &found));
+  if (find) {
+    do {
+      std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      std::wstring child = path + L"\\" + name;
+      ::SetFileAttributesW(Prefixed(child).c_str(), FILE_ATTRIBUTE_NORMAL);
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        RemoveTree(child);
+      else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        ::RemoveDirectoryW(Prefixed(child).c_str());
+      else
+        ::DeleteFileW(Prefixed(child).c_str());
+    } while (::FindNextFileW(find.get(), &found));
+  }
+  find.reset();
+  ::RemoveDirectoryW(Prefixed(path).c_str());
+}
+
+}  // namespace
+
+TTestRegKey::TTestRegKey() : FWidePath(L"Software\\" + UniqueName()), FPath(Utf8(FWidePath)) {
+  LSTATUS code = ::RegCreateKeyExW(HKEY_CURRENT_USER, FWidePath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                   KEY_ALL_ACCESS, nullptr, FKey.put(), nullptr);
+  if (code != ERROR_SUCCESS) throw std::runtime_error("RegCreateKeyExW failed with " + std::to_string(code));
+}
+
+TTestRegKey::~TTestRegKey() {
+  FKey.reset();
+  ::RegDeleteTreeW(HKEY_CURRENT_USER, FWidePath.c_str());
+}
+
+UniqueRegKey TTestRegKey::AddSubkey(const std::wstring& subPath) const {
+  UniqueRegKey key;
+  LSTATUS code = ::RegCreateKeyExW(FKey.get(), subPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                   nullptr, key.put(), nullptr);
+  if (code != ERROR_SUCCESS) throw std::runtime_error("RegCreateKeyExW failed with " + std::to_string(code));
+  return key;
+}
+
+void SetRawValue(HKEY key, const std::wstring& name, DWORD type, std::string_view bytes) {
+  LSTATUS code = ::RegSetValueExW(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                                  static_cast<DWORD>(bytes.size()));
+  if (code != ERROR_SUCCESS) throw std::runtime_error("RegSetValueExW failed with " + std::to_string(code));
+}
+
+TTestFolder::TTestFolder() {
+  wchar_t temp[MAX_PATH + 1];
+  DWORD length = ::GetTempPathW(MAX_PATH + 1, temp);
+  Check(length > 0 && length <= MAX_PATH, "GetTempPathW");
+  FPath.assign(temp, length);
+  if (FPath.back() == L'\\') FPath.pop_back();
+  FPath += L"\\" + UniqueName();
+  MakeFolder(FPath);
+}
+
+TTestFolder::~TTestFolder() { RemoveTree(FPath); }
+
+void MakeFolder(const std::wstring& path) { Check(::CreateDirectoryW(Prefixed(path).c_str(), nullptr), "CreateDirectoryW"); }
+
+void MakeFile(const std::wstring& path, std::string_view content, DWORD attributes) {
+  UniqueKernelHandle file(::CreateFileW(Prefixed(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, attributes,
+                                        nullptr));
+  Check(static_cast<bool>(file), "CreateFileW");
+  DWORD written = 0;
+  Check(::WriteFile(file.get(), content.data(), static_cast<DWORD>(content.size()), &written, nullptr) &&
+            written == content.size(),
+        "WriteFile");
+}
+
+void MakeSizedFile(const std::wstring& path, int64_t size) {
+  UniqueKernelHandle file(::CreateFileW(Prefixed(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+  Check(static_cast<bool>(file), "CreateFileW");
+  LARGE_INTEGER end;
+  end.QuadPart = size;
+  Check(::SetFilePointerEx(file.get(), end, nullptr, FILE_BEGIN) && ::SetEndOfFile(file.get()), "SetEndOfFile");
+}
+
+void SetLastWrite(const std::wstring& path, int64_t fileTime) {
+  UniqueKernelHandle file(::CreateFileW(Prefixed(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  Check(static_cast<bool>(file), "CreateFileW");
+  FILETIME time{static_cast<DWORD>(static_cast<uint64_t>(fileTime) & 0xFFFFFFFFu),
+                static_cast<DWORD>(static_cast<uint64_t>(fileTime) >> 32)};
+  Check(::SetFileTime(file.get(), nullptr, nullptr, &time), "SetFileTime");
+}
+
+std::string ReadWholeFile(const std::wstring& path) {
+  UniqueKernelHandle file(::CreateFileW(Prefixed(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                        FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return "<missing>";
+  std::string content;
+  char buffer[4096];
+  DWORD read = 0;
+  while (::ReadFile(file.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) content.append(buffer, read);
+  return content;
+}
+
+bool PathExists(const std::wstring& path) {
+  return ::GetFileAttributesW(Prefixed(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+std::wstring MakeDeepFolder(const std::wstring& base, std::size_t minLength) {
+  std::wstring path = base;
+  for (int level = 0; path.size() <= minLength; ++level) {
+    path += L"\\level" + std::to_wstring(level) + L"-" + std::wstring(32, L'x');
+    MakeFolder(path);
+  }
+  return path;
+}
+
+std::wstring Prefixed(const std::wstring& path) { return L"\\\\?\\" + path; }
+
+std::string Utf8(std::wstring_view text) {
+  return Utf16ToUtf8(std::u16string(text.begin(), text.end()));
+}
+
+std::wstring Wide(std::string_view utf8) {
+  std::u16string units = Utf8ToUtf16(utf8);
+  return std::wstring(units.begin(), units.end());
+}
+
+}  // namespace hx::test

@@ -1,0 +1,69 @@
+#pragma once
+// Fixtures on the real (Wine) registry and file system, made and removed with wide Win32 calls
+// so that they do not depend on the code under test.
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/win32/uWin32Handles.h"
+
+namespace hx::test {
+
+// A fresh key under HKCU\Software, deleted with everything below it when the test ends.
+class TTestRegKey {
+public:
+  TTestRegKey();
+  ~TTestRegKey();
+  TTestRegKey(const TTestRegKey&) = delete;
+  TTestRegKey& operator=(const TTestRegKey&) = delete;
+
+  HKEY Handle() const { return FKey.get(); }
+  // Relative to HKEY_CURRENT_USER, as UTF-8 and as UTF-16.
+  const std::string& Path() const { return FPath; }
+  const std::wstring& WidePath() const { return FWidePath; }
+
+  // Creates a subkey (several levels allowed) and returns it open with full access.
+  UniqueRegKey AddSubkey(const std::wstring& subPath) const;
+
+private:
+  std::wstring FWidePath;
+  std::string FPath;
+  UniqueRegKey FKey;
+};
+
+void SetRawValue(HKEY key, const std::wstring& name, DWORD type, std::string_view bytes);
+
+// A fresh folder under the temporary folder, removed with everything in it when the test
+// ends. Paths are absolute without the \\?\ prefix; every helper adds it, so depth is no limit.
+class TTestFolder {
+public:
+  TTestFolder();
+  ~TTestFolder();
+  TTestFolder(const TTestFolder&) = delete;
+  TTestFolder& operator=(const TTestFolder&) = delete;
+
+  const std::wstring& Path() const { return FPath; }
+  std::wstring operator/(std::wstring_view name) const { return FPath + L"\\" + std::wstring(name); }
+
+private:
+  std::wstring FPath;
+};
+
+void MakeFolder(const std::wstring& path);
+void MakeFile(const std::wstring& path, std::string_view content, DWORD attributes = FILE_ATTRIBUTE_NORMAL);
+// A file of the given size without writing its bytes (sparse where the file system can).
+void MakeSizedFile(const std::wstring& path, int64_t size);
+void SetLastWrite(const std::wstring& path, int64_t fileTime);
+std::string ReadWholeFile(const std::wstring& path);
+bool PathExists(const std::wstring& path);
+// The folder path with enough 40-character levels below base to be longer than minLength.
+std::wstring MakeDeepFolder(const std::wstring& base, std::size_t minLength);
+
+std::wstring Prefixed(const std::wstring& path);
+// UTF-8 of a wide fixture path, as the interfaces take it, and back.
+std::string Utf8(std::wstring_view text);
+std::wstring Wide(std::string_view utf8);
+
+}  // namespace hx::test
