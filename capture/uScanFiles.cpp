@@ -1,1 +1,183 @@
 #include "capture/uScanFiles.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "model/uErrors.h"
+#include "model/uUtil.h"
+#include "platform/uPlatform.h"
+#include "platform/uWinErrors.h"
+
+namespace hx {
+
+namespace {
+
+constexpr int64_t kProgressStep = 2000;
+constexpr const char* kSection = "Files";
+constexpr std::string_view kSnapshotSuffixes[] = {".hxsnap", ".hxsnap.tmp", ".dvsnap"};
+
+std::string_view WithoutTrailingBackslashes(std::string_view path) {
+  while (path.size() >= 2 && path.back() == '\\') path.remove_suffix(1);
+  return path;
+}
+
+std::string WithTrailingBackslash(std::string_view folder) {
+  std::string text(folder);
+  if (text.empty() || text.back() != '\\') text += '\\';
+  return text;
+}
+
+// Drive-letter paths get the literal-path prefix, so that folders deeper than the classic
+// 260-character limit can still be listed; recorded paths never carry it.
+std::string ListingPattern(const std::string& folder) {
+  std::string pattern = WithTrailingBackslash(folder) + "*";
+  if (pattern.size() >= 3 && pattern[1] == ':' && pattern[2] == '\\') pattern.insert(0, "\\\\?\\");
+  return pattern;
+}
+
+bool IsSnapshotFileName(std::string_view path) {
+  return std::any_of(std::begin(kSnapshotSuffixes), std::end(kSnapshotSuffixes),
+                     [&](std::string_view suffix) { return EndsTextAscii(path, suffix); });
+}
+
+std::string_view ParentFolder(std::string_view path) {
+  const std::size_t split = path.rfind('\\');
+  return split == std::string_view::npos ? std::string_view() : path.substr(0, split);
+}
+
+// One folder being listed. The walk keeps a stack of these instead of recursing, so that a
+// tree as deep as the longest path Windows allows cannot exhaust the worker's stack.
+struct TOpenFolder {
+  std::string Folder;
+  std::string Prefix;  // Folder with a trailing backslash: the start of every child's path
+  std::unique_ptr<IDirListing> Listing;
+  TOrdinalTextList Names{true, TOrdinalTextList::dupIgnore};
+  bool IsChild = false;  // an entry of the folder below it on the stack, reported when done
+};
+
+}  // namespace
+
+TFileScanner::TFileScanner(TSnapshotBuilder& ABuilder, const std::vector<std::string>& AExcludeFolders,
+                           TSnapshotProgressProc AProgress, TSnapshotCancelFunc ACancel)
+    : FBuilder(ABuilder),
+      FExcludeFolders(AExcludeFolders),
+      FExcludeFilesOnly(AExcludeFolders.size(), false),
+      FProgress(std::move(AProgress)),
+      FCancel(std::move(ACancel)) {}
+
+void TFileScanner::CheckCancel() const {
+  if (FCancel && FCancel()) throw EScanCanceled("The snapshot was cancelled.");
+}
+
+void TFileScanner::Progress() {
+  const int64_t total = FBuilder.FileCount() + FBuilder.FolderCount();
+  if (FProgress && total - FLastProgress >= kProgressStep) {
+    FLastProgress = total;
+    FProgress(kSection, total);
+  }
+}
+
+bool TFileScanner::IsExcluded(std::string_view path, bool isFolder) const {
+  for (std::size_t i = 0; i < FExcludeFolders.size(); ++i) {
+    const std::string& folder = FExcludeFolders[i];
+    if (FExcludeFilesOnly[i]) {
+      // The snapshot folder is a drive root: only the snapshot files directly in it stay out.
+      if (!isFolder && SameTextAscii(WithoutTrailingBackslashes(ParentFolder(path)), WithoutTrailingBackslashes(folder)) &&
+          IsSnapshotFileName(path))
+        return true;
+    } else if (IsSameOrUnderPath(path, folder)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void TFileScanner::Run(const std::vector<std::string>& Drives) {
+  for (std::size_t i = 0; i < FExcludeFolders.size(); ++i) {
+    FExcludeFilesOnly[i] = std::any_of(Drives.begin(), Drives.end(), [&](const std::string& drive) {
+      return IsSameOrUnderPath(drive, FExcludeFolders[i]);
+    });
+  }
+  for (const std::string& root : Drives) {
+    CheckCancel();
+    uint32_t attributes = 0;
+    if (FileSystem().GetAttributes(root, attributes) != kErrorSuccess) {
+      FBuilder.AddWarning(kSection, "Drive is not accessible: " + root);
+      continue;
+    }
+    if ((attributes & kFileAttributeDirectory) && !IsExcluded(root, true)) {
+      FBuilder.AddFile(root, true, 0, 0, attributes);
+      ScanFolder(root);
+    }
+  }
+  if (FProgress) FProgress(kSection, FBuilder.FileCount() + FBuilder.FolderCount());
+}
+
+bool TFileScanner::OpenFolder(const std::string& folder, std::unique_ptr<IDirListing>& listing) {
+  CheckCancel();
+  const int32_t code = FileSystem().OpenListing(ListingPattern(folder), listing);
+  if (code == kErrorSuccess && listing) return true;
+  if (code != kErrorSuccess && code != kErrorFileNotFound)
+    FBuilder.AddWarning(kSection, Format("Could not enumerate %s (error %d).", folder.c_str(), code));
+  return false;
+}
+
+// Depth-first: a subfolder is listed completely before its parent's next entry is read, and
+// entries are taken in the order the listing returns them.
+void TFileScanner::ScanFolder(const std::string& folder) {
+  std::vector<TOpenFolder> stack;
+  auto enter = [&](std::string path, bool isChild) {
+    std::unique_ptr<IDirListing> listing;
+    if (OpenFolder(path, listing)) {
+      TOpenFolder& open = stack.emplace_back();
+      open.Prefix = WithTrailingBackslash(path);
+      open.Folder = std::move(path);
+      open.Listing = std::move(listing);
+      open.IsChild = isChild;
+    } else if (isChild) {
+      Progress();
+    }
+  };
+
+  enter(folder, false);
+  TDirEntry entry;
+  std::string path;
+  while (!stack.empty()) {
+    TOpenFolder& open = stack.back();
+    if (!open.Listing->Next(entry)) {
+      const bool wasChild = open.IsChild;
+      stack.pop_back();
+      if (wasChild) Progress();
+      continue;
+    }
+    if (entry.Name == "." || entry.Name == "..") continue;
+    path.assign(open.Prefix).append(entry.Name);
+    const int known = open.Names.Count();
+    open.Names.Add(entry.Name);
+    if (open.Names.Count() == known) {
+      FBuilder.AddWarning(kSection,
+                          Format("Skipped %s: another entry in this folder has the same name apart from letter case.",
+                                 path.c_str()));
+      continue;
+    }
+    const bool isFolder = (entry.Attributes & kFileAttributeDirectory) != 0;
+    if (!IsExcluded(path, isFolder)) {
+      FBuilder.AddFile(path, isFolder, isFolder ? 0 : entry.Size, entry.LastWriteTime, entry.Attributes);
+      // Junctions, symbolic links and mount points are recorded but never followed.
+      if (isFolder && !(entry.Attributes & kFileAttributeReparsePoint)) {
+        enter(path, true);
+        continue;
+      }
+    }
+    Progress();
+  }
+}
+
+void ScanFiles(TSnapshotBuilder& ABuilder, const std::vector<std::string>& Drives,
+               const std::vector<std::string>& AExcludeFolders, const TSnapshotProgressProc& AProgress,
+               const TSnapshotCancelFunc& ACancel) {
+  TFileScanner scanner(ABuilder, AExcludeFolders, AProgress, ACancel);
+  scanner.Run(Drives);
+}
+
+}  // namespace hx

@@ -20,6 +20,9 @@ bool MoveFileReplacing(std::string_view from, std::string_view to);
 bool CopyFileTo(std::string_view from, std::string_view to, bool failIfExists);
 // The size in bytes, or -1 when it cannot be read.
 int64_t FileSizeOf(std::string_view path);
+// The path made absolute against the current folder, "." and ".." resolved (GetFullPathNameW);
+// the text unchanged when that fails.
+std::string AbsolutePath(std::string_view path);
 // The folder part of a path (without trailing separator) and the name part.
 std::string ExtractFileDir(std::string_view path);
 std::string ExtractFileName(std::string_view path);

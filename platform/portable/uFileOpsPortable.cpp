@@ -111,4 +111,14 @@ int64_t FileSizeOf(std::string_view path) {
   }
 }
 
+std::string AbsolutePath(std::string_view path) {
+  try {
+    std::error_code ec;
+    const fs::path absolute = fs::absolute(PathOf(path), ec);
+    return ec ? std::string(path) : absolute.lexically_normal().string();
+  } catch (...) {
+    return std::string(path);
+  }
+}
+
 }  // namespace hx

@@ -64,4 +64,18 @@ int64_t FileSizeOf(std::string_view path) {
   return static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
 }
 
+std::string AbsolutePath(std::string_view path) {
+  const std::wstring wide = Widen(path);
+  std::wstring full(wide.size() + MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = ::GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+    if (n == 0) return std::string(path);
+    if (n < full.size()) {
+      full.resize(n);
+      return Narrow(full);
+    }
+    full.resize(n);
+  }
+}
+
 }  // namespace hx

@@ -1,0 +1,81 @@
+#!/usr/bin/env bash
+# Runs every test program of a Windows build under Wine: makes sure the build's prefix exists,
+# gives Wine a display (a private Xvfb when DISPLAY is unset), keeps one Wine server alive for
+# the whole run so that each program starts in a fraction of a second, and runs CTest (one
+# entry per test program). Prints each program's closing GoogleTest lines and CTest's summary.
+# Stops only what it started. Ends non-zero when any test failed or could not run.
+#
+# Usage: scripts/test-wine.sh BUILD_DIR
+set -euo pipefail
+
+[ $# -eq 1 ] || { echo "usage: $0 BUILD_DIR" >&2; exit 2; }
+[ -f "$1/CTestTestfile.cmake" ] || { echo "test-wine: $1 is not a configured build folder" >&2; exit 2; }
+build="$(cd "$1" && pwd)"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+run_started=$SECONDS
+
+xvfb_pid=""
+server_pid=""
+work="$(mktemp -d)"
+cleanup() {
+  if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
+    # Ends the programs still attached to the server (services, a hung test), then the server.
+    wineserver -k >/dev/null 2>&1 || kill "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+prefix_started=$SECONDS
+WINEPREFIX="$("$here/wine-prefix.sh" "$build")"
+echo "test-wine: prefix $WINEPREFIX ($((SECONDS - prefix_started)) s)"
+export WINEPREFIX HALVEXA_WINEPREFIX="$WINEPREFIX"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+
+if [ -z "${DISPLAY:-}" ]; then
+  # -displayfd lets Xvfb take the first free display number and say which once it accepts
+  # connections, so two runs side by side never race for one number.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 </dev/null &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || { echo "test-wine: Xvfb did not start" >&2; exit 1; }
+  export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+  echo "test-wine: started Xvfb on $DISPLAY"
+fi
+
+# A server already serving this prefix (someone else's session) is used as it is and left alone;
+# a second one cannot start and ends at once.
+wineserver -f -p </dev/null >/dev/null 2>&1 &
+server_pid=$!
+# The warm-up starts Wine's services once for all programs and checks the prefix's version values.
+# An .exe in the current folder named like a Wine tool would run instead of it.
+warm="$(cd "$work" && wine reg query 'HKLM\Software\Microsoft\Windows NT\CurrentVersion' /v CurrentBuild \
+        </dev/null 2>/dev/null || true)"
+case "$warm" in
+  *22631*) ;;
+  *) echo "test-wine: the Wine prefix does not answer as expected:" >&2; echo "$warm" >&2; exit 1 ;;
+esac
+
+jobs="$(nproc 2>/dev/null || echo 2)"
+log="$build/Testing/Temporary/LastTest.log"
+rm -f "$log"
+status=0
+ctest --test-dir "$build" --output-on-failure --no-tests=error -j "$jobs" </dev/null >"$work/ctest.out" 2>&1 || status=$?
+
+[ -f "$log" ] && grep -E '^\[==========\] .* ran\.|^\[  (PASSED|FAILED|SKIPPED) +\]' "$log" || true
+grep -E 'tests passed|tests failed|Total Test time|\*\*\*|Failed|Timeout|No tests were found' "$work/ctest.out" || true
+[ $status -eq 0 ] || cat "$work/ctest.out"
+echo "test-wine: $((SECONDS - run_started)) s in all"
+exit $status
