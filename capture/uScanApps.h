@@ -6,14 +6,15 @@
 #include <string_view>
 
 #include "model/uModels.h"
-#include "model/uRegistry.h"
+#include "platform/uRegistryApi.h"
 #include "snapshot/uSnapshotBuilder.h"
 
 namespace hx {
 
 // "Boot", "System", "Automatic", "Manual", "Disabled"; "Start %d" otherwise.
 std::string StartTypeName(int32_t start);
-// The type without its interactive bit by name, ", interactive" appended when that bit is set.
+// The type without its interactive bit by name ("Type 0x%.2X" of the whole type when it has
+// none), ", interactive" appended when that bit is set.
 std::string ServiceTypeName(uint32_t type);
 // Kernel, file system and recognizer drivers.
 bool IsDriverType(uint32_t type);
@@ -30,12 +31,11 @@ private:
   TSnapshotCancelFunc FCancel;
 
   void CheckCancel() const;
-  void Report(int64_t count);
   void ScanPrograms();
-  void ScanUninstallKey(TRegRootKey root, std::string_view label, std::string_view path);
-  void ScanProgramEntry(TRegRootKey root, std::string_view label, std::string_view path, const std::string& name);
+  void ScanUninstallKey(TRegRootKey root, const std::string& label, const std::string& path);
+  void AddProgram(TRegRootKey root, const std::string& label, const std::string& path, const std::string& name);
   void ScanServices();
-  void ScanServiceEntry(const std::string& name);
+  void AddService(const std::string& name);
 };
 
 void ScanApplications(TSnapshotBuilder& ABuilder, TAppCategories Categories, const TSnapshotProgressProc& AProgress,

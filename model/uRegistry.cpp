@@ -98,11 +98,19 @@ int32_t TRegistry::ReadInteger(std::string_view name) {
 
 std::vector<std::string> TRegistry::GetKeyNames() {
   std::vector<std::string> names;
-  if (!FKey) return names;
-  std::string name;
-  for (uint32_t index = 0; FRegistry.EnumKey(FKey.Handle(), index, kKeyNameChars, name) == kErrorSuccess; ++index)
-    names.push_back(name);
+  static_cast<void>(GetKeyNames(names));
   return names;
+}
+
+bool TRegistry::GetKeyNames(std::vector<std::string>& names) {
+  names.clear();
+  if (!FKey) return false;
+  std::string name;
+  for (uint32_t index = 0;; ++index) {
+    const int32_t code = FRegistry.EnumKey(FKey.Handle(), index, kKeyNameChars, name);
+    if (code != kErrorSuccess) return code == kErrorNoMoreItems;
+    names.push_back(name);
+  }
 }
 
 void TRegistry::WriteString(std::string_view name, std::string_view value) {

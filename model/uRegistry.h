@@ -31,6 +31,10 @@ public:
   int32_t ReadInteger(std::string_view name);
   // All subkey names in enumeration order.
   std::vector<std::string> GetKeyNames();
+  // The same, telling a complete listing from one that an error cut short: false when the
+  // enumeration ended with a code other than ERROR_NO_MORE_ITEMS (or no key is open); names
+  // then holds what was listed before it.
+  [[nodiscard]] bool GetKeyNames(std::vector<std::string>& names);
   void WriteString(std::string_view name, std::string_view value);
 
 private:

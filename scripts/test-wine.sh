@@ -17,10 +17,17 @@ run_started=$SECONDS
 xvfb_pid=""
 server_pid=""
 work="$(mktemp -d)"
+# Running, and not a child that has already ended.
+alive() {
+  local state
+  state="$(ps -o stat= -p "$1" 2>/dev/null)" && [ -n "$state" ] && [ "${state:0:1}" != Z ]
+}
 cleanup() {
-  if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
+  if [ -n "$server_pid" ] && alive "$server_pid"; then
     # Ends the programs still attached to the server (services, a hung test), then the server.
-    wineserver -k >/dev/null 2>&1 || kill "$server_pid" 2>/dev/null || true
+    wineserver -k >/dev/null 2>&1 || true
+    for _ in $(seq 50); do alive "$server_pid" || break; sleep 0.1; done
+    alive "$server_pid" && kill "$server_pid" 2>/dev/null
     wait "$server_pid" 2>/dev/null || true
   fi
   if [ -n "$xvfb_pid" ]; then
@@ -67,6 +74,7 @@ case "$warm" in
   *22631*) ;;
   *) echo "test-wine: the Wine prefix does not answer as expected:" >&2; echo "$warm" >&2; exit 1 ;;
 esac
+alive "$server_pid" || server_pid=""
 
 jobs="$(nproc 2>/dev/null || echo 2)"
 log="$build/Testing/Temporary/LastTest.log"

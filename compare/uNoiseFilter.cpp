@@ -1,0 +1,1 @@
+#include "compare/uNoiseFilter.h"
