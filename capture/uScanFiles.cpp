@@ -48,8 +48,7 @@ std::string_view ParentFolder(std::string_view path) {
 // One folder being listed. The walk keeps a stack of these instead of recursing, so that a
 // tree as deep as the longest path Windows allows cannot exhaust the worker's stack.
 struct TOpenFolder {
-  std::string Folder;
-  std::string Prefix;  // Folder with a trailing backslash: the start of every child's path
+  std::string Prefix;  // the folder with a trailing backslash: the start of every child's path
   std::unique_ptr<IDirListing> Listing;
   TOrdinalTextList Names{true, TOrdinalTextList::dupIgnore};
   bool IsChild = false;  // an entry of the folder below it on the stack, reported when done
@@ -82,8 +81,8 @@ bool TFileScanner::IsExcluded(std::string_view path, bool isFolder) const {
     const std::string& folder = FExcludeFolders[i];
     if (FExcludeFilesOnly[i]) {
       // The snapshot folder is a drive root: only the snapshot files directly in it stay out.
-      if (!isFolder && SameTextAscii(WithoutTrailingBackslashes(ParentFolder(path)), WithoutTrailingBackslashes(folder)) &&
-          IsSnapshotFileName(path))
+      const std::string_view parent = WithoutTrailingBackslashes(ParentFolder(path));
+      if (!isFolder && SameTextAscii(parent, WithoutTrailingBackslashes(folder)) && IsSnapshotFileName(path))
         return true;
     } else if (IsSameOrUnderPath(path, folder)) {
       return true;
@@ -126,12 +125,11 @@ bool TFileScanner::OpenFolder(const std::string& folder, std::unique_ptr<IDirLis
 // entries are taken in the order the listing returns them.
 void TFileScanner::ScanFolder(const std::string& folder) {
   std::vector<TOpenFolder> stack;
-  auto enter = [&](std::string path, bool isChild) {
+  auto enter = [&](const std::string& path, bool isChild) {
     std::unique_ptr<IDirListing> listing;
     if (OpenFolder(path, listing)) {
       TOpenFolder& open = stack.emplace_back();
       open.Prefix = WithTrailingBackslash(path);
-      open.Folder = std::move(path);
       open.Listing = std::move(listing);
       open.IsChild = isChild;
     } else if (isChild) {

@@ -193,15 +193,14 @@ void TRegistryScanner::SortCollected() {
 }
 
 void TRegistryScanner::ScanSubkeys(TRegHandle key, const std::string& path) {
-  std::vector<std::string> found;
+  // The registry lists subkeys in nearly this order already, so each name is mostly appended.
+  TOrdinalTextList names(true, TOrdinalTextList::dupIgnore);
   int32_t code = kErrorSuccess;
   for (uint32_t index = 0;; ++index) {
     code = FRegistry.EnumKey(key, index, kKeyNameChars, FEnumName);
     if (code != kErrorSuccess) break;
-    if (!FEnumName.empty()) found.push_back(FEnumName);
+    if (!FEnumName.empty()) names.Add(FEnumName);
   }
-  TOrdinalTextList names(true, TOrdinalTextList::dupIgnore);
-  names.AddStrings(std::move(found));
   if (code != kErrorNoMoreItems) AddWarning("Could not enumerate subkeys of " + path + ErrorSuffix(code));
 
   const bool endsWithSeparator = !path.empty() && path.back() == '\\';

@@ -4,7 +4,6 @@
 // Nothing in the registry is changed, and no view is de-duplicated here.
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "model/uModels.h"
@@ -24,10 +23,6 @@ public:
   // Walks each root of the set, in the order HKCR, HKCU, HKLM, HKU, HKCC.
   void Run(TRegRoots Roots);
 
-  // Records the key open as key under path, and everything below it. Run does this for each
-  // root; it is public so that one branch can be recorded on its own.
-  void ScanKey(TRegHandle key, const std::string& path);
-
 private:
   // One value collected while its key's values are enumerated. Its name and (unless it is to be
   // read by name) its data live in the scanner's arenas, which every key reuses.
@@ -45,8 +40,11 @@ private:
   int64_t FLastProgress = 0;
 
   IRegistry& FRegistry;
+  // Reused by every call of the walk, so that after the first keys enumerating allocates
+  // (almost) nothing; FEnumData never grows beyond kMaxEnumDataBytes.
   std::string FEnumName;
   std::vector<uint8_t> FEnumData;
+  // The values of the key being recorded: names, their comparison form (UTF-16) and data.
   std::string FNameArena;
   std::u16string FKeyArena;
   std::vector<uint8_t> FDataArena;
@@ -54,12 +52,13 @@ private:
 
   void CheckCancel() const;
   void ReportProgress();
+  void AddWarning(const std::string& detail);
+  void ScanKey(TRegHandle key, const std::string& path);
   void ScanKeyValues(TRegHandle key, int64_t id, const std::string& path);
   [[nodiscard]] int32_t CollectValues(TRegHandle key);
   [[nodiscard]] int32_t EnumOneValue(TRegHandle key, uint32_t index);
   void AddCollected(uint32_t type, const uint8_t* data, std::size_t bytes, bool readByName);
   void SortCollected();
-  void AddWarning(const std::string& detail);
   void ScanSubkeys(TRegHandle key, const std::string& path);
 };
 

@@ -18,7 +18,8 @@ inline constexpr const char* kSnapshotExtension = ".hxsnap";
 std::string MakeSnapshotPath(const std::string& folder, const std::string& name);
 
 // Runs on the capture's worker thread and calls progress and cancel from there; either may
-// be empty. Throws EScanCanceled when cancel answered true, hx::Exception for any failure.
+// be empty. A cancel answered true ends it with EScanCanceled; any error (the builder's, the
+// database's) passes through unchanged, and either way no file is left.
 std::unique_ptr<TSnapshotMeta> TakeSnapshot(const std::string& name, const std::string& targetPath,
                                             const TSnapshotScope* scope, const TSnapshotProgressProc& progress,
                                             const TSnapshotCancelFunc& cancel);

@@ -1,1 +1,182 @@
 #include "compare/uDiffExport.h"
+
+#include <stdexcept>
+#include <utility>
+
+#include "compare/uNoiseFilter.h"
+#include "compare/uReportPage.h"
+#include "compare/uSnapshotDiff.h"
+#include "platform/uFileOps.h"
+#include "platform/uPlatform.h"
+
+namespace hx {
+
+namespace {
+
+constexpr std::string_view kCloseTable = "</tbody></table></div>";
+
+const char* KindLowerName(TDiffKind kind) {
+  static const char* const kNames[] = {"added", "removed", "modified"};
+  return kNames[kind];
+}
+
+// The item up to, not including, its second backslash: HKEY_LOCAL_MACHINE\DRIVERS.
+std::string_view HiveOf(std::string_view item) {
+  const std::size_t first = item.find('\\');
+  if (first == std::string_view::npos) return item;
+  const std::size_t second = item.find('\\', first + 1);
+  return second == std::string_view::npos ? item : item.substr(0, second);
+}
+
+void DeleteIfPresent(const std::string& path) {
+  if (FileExists(path)) DeleteFileAt(path);
+}
+
+}  // namespace
+
+TReportSection::TReportSection(const std::string& ATempFile, std::string AIdPrefix, bool AShowReason)
+    : FWriter(std::make_unique<TReportWriter>(ATempFile)),
+      FShowReason(AShowReason),
+      FIdPrefix(std::move(AIdPrefix)),
+      FThousandSeparator(System().ThousandSeparator()) {}
+
+TReportSection::~TReportSection() = default;
+
+void TReportSection::StartTable(TDiffCategory ACategory) {
+  if (FOpen) FWriter->WriteLine(kCloseTable);
+  FOpen = true;
+  FCategory = ACategory;
+  FWriter->Write("<h2 id=\"");
+  FWriter->Write(FIdPrefix);
+  FWriter->Write(CategoryHeadingId(ACategory));
+  FWriter->Write("\">");
+  FWriter->WriteEscaped(DiffCategoryName(ACategory));
+  FWriter->WriteLine("</h2>");
+  FWriter->Write(
+      "<div class=\"card\"><table class=\"d\"><thead><tr><th>Change</th><th>Item</th><th>Type</th>"
+      "<th>Old value</th><th>New value</th>");
+  if (FShowReason) FWriter->Write("<th>Why hidden</th>");
+  FWriter->WriteLine("</tr></thead><tbody>");
+}
+
+// Hidden rows are the bulk of a large report and seldom read: their long values are cut.
+void TReportSection::WriteValue(const std::string& AValue) {
+  if (FShowReason && NeedsShortening(AValue))
+    FWriter->WriteEscaped(ShortenReportValue(AValue, FThousandSeparator));
+  else
+    FWriter->WriteEscaped(AValue);
+}
+
+void TReportSection::Add(const TDiffRow& Row) {
+  if (!FWriter) throw std::logic_error("a finished report section takes no more rows");
+  if (!FOpen || Row.Category != FCategory) StartTable(Row.Category);
+  TReportWriter& w = *FWriter;
+  w.Write("<tr class=\"");
+  w.Write(KindRowClass(Row.Kind));
+  w.Write("\"><td class=\"k\">");
+  w.Write(DiffKindName(Row.Kind));
+  w.Write("</td><td class=\"i\">");
+  w.WriteEscaped(Row.Item);
+  w.Write("</td><td>");
+  w.WriteEscaped(Row.DetailType);
+  w.Write("</td><td class=\"v\">");
+  WriteValue(Row.OldValue);
+  w.Write("</td><td class=\"v\">");
+  WriteValue(Row.NewValue);
+  w.Write("</td>");
+  if (FShowReason) {
+    w.Write("<td class=\"w\">");
+    w.WriteEscaped(Row.HideNote);
+    w.Write("</td>");
+  }
+  w.WriteLine("</tr>");
+  ++FCounts[Row.Category][Row.Kind];
+  ++FTotal;
+}
+
+void TReportSection::Finish() {
+  if (!FWriter) return;
+  if (FOpen) FWriter->WriteLine(kCloseTable);
+  FOpen = false;
+  FWriter->Close(false);
+  FWriter.reset();
+}
+
+TReportBody::TReportBody(const std::string& AShownFile, const std::string& AHiddenFile)
+    : FShown(std::make_unique<TReportSection>(AShownFile, "", false)),
+      FHidden(std::make_unique<TReportSection>(AHiddenFile, "hidden-", true)) {}
+
+void TReportBody::Add(const TDiffRow& Row) {
+  switch (Row.Hidden) {
+    case hrNone:
+      FShown->Add(Row);
+      break;
+    case hrHiveLoad: {
+      std::string key(HiveOf(Row.Item));
+      key += " (";
+      key += KindLowerName(Row.Kind);
+      key += ')';
+      ++FHiveCounts[key];
+      ++FHiveTotal;
+      break;
+    }
+    default:
+      FHidden->Add(Row);
+      break;
+  }
+}
+
+void TReportBody::Finish() {
+  FShown->Finish();
+  FHidden->Finish();
+}
+
+int64_t WriteDifferenceReport(const std::string& AFileName, const TSnapshotMeta& Older, const TSnapshotMeta& Newer,
+                              const TReportFillProc& AFill) {
+  const std::string shownFile = AFileName + ".part";
+  const std::string hiddenFile = AFileName + ".part2";
+  const std::string pageFile = AFileName + ".tmp";
+  std::unique_ptr<TReportBody> body;
+  std::unique_ptr<TReportWriter> page;
+  try {
+    body = std::make_unique<TReportBody>(shownFile, hiddenFile);
+    AFill(*body);
+    body->Finish();
+    const int64_t total = body->Shown().Total() + body->Hidden().Total() + body->HiveTotal();
+    // Written aside and renamed, so that the report's name never shows a half-written page.
+    page = std::make_unique<TReportWriter>(pageFile);
+    WriteReportPage(*page, Older, Newer, *body, shownFile, hiddenFile);
+    page->Close(true);
+    page.reset();
+    body.reset();
+    DeleteIfPresent(shownFile);
+    DeleteIfPresent(hiddenFile);
+    if (!MoveFileReplacing(pageFile, AFileName)) throw Exception("The report could not be saved as " + AFileName + ".");
+    return total;
+  } catch (...) {
+    // Closed first: Windows does not delete a file that is still open.
+    page.reset();
+    body.reset();
+    DeleteIfPresent(shownFile);
+    DeleteIfPresent(hiddenFile);
+    DeleteIfPresent(pageFile);
+    DeleteIfPresent(AFileName);
+    throw;
+  }
+}
+
+int64_t ExportDifferencesHtml(const std::string& FileName, const TSnapshotMeta& Older, const TSnapshotMeta& Newer,
+                              const TSnapshotCancelFunc& Cancel, const TSnapshotProgressProc& Progress) {
+  const TNoiseFilter Noise;
+  return WriteDifferenceReport(FileName, Older, Newer, [&](TReportBody& Body) {
+    CompareSnapshotsToSink(
+        Older.FilePath, Newer.FilePath,
+        [&](TDiffRow& Row) {
+          Noise.Classify(Row);
+          Body.Add(Row);
+        },
+        Cancel, Progress);
+  });
+}
+
+}  // namespace hx

@@ -1,1 +1,97 @@
 #pragma once
+// The HTML report: every difference between two snapshots in one self-contained page. Rows
+// stream from the comparer through the noise filter into two part files (listed and hidden
+// rows) while the comparison runs, so memory stays flat whatever their number; the page is
+// assembled from the head, the summary and the part files' bytes once the totals are known.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "compare/uReportText.h"
+#include "model/uModels.h"
+
+namespace hx {
+
+inline constexpr int kDiffCategoryCount = 5;
+inline constexpr int kDiffKindCount = 3;
+using TReportCounts = int64_t[kDiffCategoryCount][kDiffKindCount];
+
+// One stream of category tables in a part file of its own.
+class TReportSection {
+public:
+  // Creates or truncates ATempFile; raises when it cannot.
+  TReportSection(const std::string& ATempFile, std::string AIdPrefix, bool AShowReason);
+  ~TReportSection();
+  TReportSection(const TReportSection&) = delete;
+  TReportSection& operator=(const TReportSection&) = delete;
+
+  // Rows must come category by category (the comparer's order): a new category closes the
+  // open table and starts the next one.
+  void Add(const TDiffRow& Row);
+  // Closes any open table and closes the file; raises when the file cannot be completed.
+  void Finish();
+
+  const TReportCounts& Counts() const { return FCounts; }
+  int64_t Total() const { return FTotal; }
+
+private:
+  std::unique_ptr<TReportWriter> FWriter;
+  TReportCounts FCounts = {};
+  int64_t FTotal = 0;
+  bool FOpen = false;
+  TDiffCategory FCategory = dcFiles;
+  bool FShowReason;
+  std::string FIdPrefix;
+  std::string FThousandSeparator;  // read once: a value's length may be written for every row
+  std::string FLine;               // reused from row to row
+
+  void StartTable(TDiffCategory ACategory);
+  void WriteValue(const std::string& AValue);
+};
+
+// Hive of a row hidden as a one-sided hive, with its kind: "HKEY_LOCAL_MACHINE\DRIVERS (added)".
+using THiveCounts = std::map<std::string, int64_t>;
+
+// Sends each row to the listed section, the hidden section or the hive counts.
+class TReportBody {
+public:
+  TReportBody(const std::string& AShownFile, const std::string& AHiddenFile);
+  TReportBody(const TReportBody&) = delete;
+  TReportBody& operator=(const TReportBody&) = delete;
+
+  void Add(const TDiffRow& Row);
+  // Finishes the listed section, then the hidden one.
+  void Finish();
+
+  const TReportSection& Shown() const { return *FShown; }
+  const TReportSection& Hidden() const { return *FHidden; }
+  const THiveCounts& HiveCounts() const { return FHiveCounts; }
+  int64_t HiveTotal() const { return FHiveTotal; }
+
+private:
+  std::unique_ptr<TReportSection> FShown;
+  std::unique_ptr<TReportSection> FHidden;
+  THiveCounts FHiveCounts;
+  int64_t FHiveTotal = 0;
+};
+
+// Puts the rows into the body (ExportDifferencesHtml runs the comparison here).
+using TReportFillProc = std::function<void(TReportBody& Body)>;
+
+// Writes the report of whatever AFill adds to AFileName (replacing a file there) and returns
+// listed + hidden rows + hive entries. The part files are AFileName + ".part" and ".part2";
+// the page is written under AFileName + ".tmp" and renamed when complete. On any failure,
+// cancellation included, the part files, the temporary page and AFileName are removed and
+// the exception passes on.
+int64_t WriteDifferenceReport(const std::string& AFileName, const TSnapshotMeta& Older, const TSnapshotMeta& Newer,
+                              const TReportFillProc& AFill);
+
+// Compares Older.FilePath with Newer.FilePath (older first) and writes every difference,
+// classified by a noise filter of its own, as the report AFileName. Cancel and Progress go to
+// the comparer unchanged.
+int64_t ExportDifferencesHtml(const std::string& FileName, const TSnapshotMeta& Older, const TSnapshotMeta& Newer,
+                              const TSnapshotCancelFunc& Cancel = {}, const TSnapshotProgressProc& Progress = {});
+
+}  // namespace hx

@@ -13,11 +13,18 @@ bool DirectoryExists(std::string_view path);  // a folder
 // Creates the folder and every missing parent; true when the folder exists afterwards.
 bool ForceDirectories(std::string_view path);
 bool DeleteFileAt(std::string_view path);
-// Moves a file; fails when the target exists.
+// Moves a file, or renames a folder within its volume; fails when the target exists.
 bool MoveFileTo(std::string_view from, std::string_view to);
 // Moves a file, replacing the target.
 bool MoveFileReplacing(std::string_view from, std::string_view to);
 bool CopyFileTo(std::string_view from, std::string_view to, bool failIfExists);
+// Removes a folder that holds nothing; false when it is missing, not empty or cannot be removed.
+bool RemoveEmptyFolder(std::string_view path);
+// The whole content of a file; false (bytes untouched) when it cannot be opened or read.
+bool ReadWholeFile(std::string_view path, std::string& bytes);
+// Creates or truncates the file and writes the bytes, flushed to the disk before it returns so
+// that a rename which follows never publishes a half-written file.
+bool WriteWholeFile(std::string_view path, std::string_view bytes);
 // The size in bytes, or -1 when it cannot be read.
 int64_t FileSizeOf(std::string_view path);
 // The path made absolute against the current folder, "." and ".." resolved (GetFullPathNameW);

@@ -9,6 +9,11 @@
 
 #include "uDateTime.h"
 
+// <windows.h> makes QueryDosDevice a macro for its A/W variants; the member below is ours.
+#ifdef QueryDosDevice
+#undef QueryDosDevice
+#endif
+
 namespace hx {
 
 // GetDriveTypeW results.

@@ -66,6 +66,13 @@ fi
 # a second one cannot start and ends at once.
 wineserver -f -p </dev/null >/dev/null 2>&1 &
 server_pid=$!
+# Wine programs started before it listens would start a short-lived server of their own. It
+# works in its socket folder, so its socket shows there once it listens.
+for _ in $(seq 100); do
+  [ -S "/proc/$server_pid/cwd/socket" ] && break
+  alive "$server_pid" || break
+  sleep 0.05
+done
 # The warm-up starts Wine's services once for all programs and checks the prefix's version values.
 # An .exe in the current folder named like a Wine tool would run instead of it.
 warm="$(cd "$work" && wine reg query 'HKLM\Software\Microsoft\Windows NT\CurrentVersion' /v CurrentBuild \

@@ -78,13 +78,14 @@ cd "$work"
 
 started=$SECONDS
 echo "wine-prefix: creating $prefix" >&2
-wineboot -i >/dev/null 2>&1
-wineserver -w
-winecfg -v win10 >/dev/null 2>&1
+# Wine's servers and services outlive the commands that start them; they must not hold the lock.
+wineboot -i >/dev/null 2>&1 9>&-
+wineserver -w 9>&-
+winecfg -v win10 >/dev/null 2>&1 9>&-
 
 reg_file="$work/drive_c/halvexa-prefix.reg"
 printf '%s' "$reg_text" >"$reg_file"
-wine reg import 'C:\halvexa-prefix.reg' >/dev/null 2>&1 ||
+wine reg import 'C:\halvexa-prefix.reg' >/dev/null 2>&1 9>&- ||
   { echo "wine-prefix: importing the registry values failed" >&2; exit 1; }
 rm -f "$reg_file"
 
@@ -97,7 +98,7 @@ else
 fi
 
 # The registry reaches its files when the server ends.
-wineserver -w
+wineserver -w 9>&-
 grep -q '"CurrentBuild"="22631"' "$work/system.reg" ||
   { echo "wine-prefix: the Windows version values did not reach the registry" >&2; exit 1; }
 

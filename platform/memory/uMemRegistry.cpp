@@ -5,6 +5,7 @@
 #include <limits>
 #include <stdexcept>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/uUnicode.h"
 #include "platform/uWinErrors.h"
@@ -98,6 +99,7 @@ struct TMemRegistry::TNode {
   int64_t LastWrite = 0;
   int32_t OpenFault = 0;
   int32_t WriteOpenFault = 0;
+  std::string OpenThrow;
   uint32_t EnumKeysFaultAt = kNoFault;
   int32_t EnumKeysFault = 0;
   uint32_t EnumValuesFaultAt = kNoFault;
@@ -263,6 +265,10 @@ void TMemRegistry::SetLastWriteTime(std::string_view path, int64_t fileTime) { E
 
 void TMemRegistry::FailOpen(std::string_view path, int32_t code) { EnsureNode(path)->OpenFault = code; }
 
+void TMemRegistry::ThrowOnOpen(std::string_view path, std::string message) {
+  EnsureNode(path)->OpenThrow = std::move(message);
+}
+
 void TMemRegistry::FailOpenForWrite(std::string_view path, int32_t code) { EnsureNode(path)->WriteOpenFault = code; }
 
 void TMemRegistry::FailEnumKeys(std::string_view path, uint32_t atIndex, int32_t code) {
@@ -368,6 +374,7 @@ int32_t TMemRegistry::Walk(TRegHandle parent, std::string_view subPath, uint32_t
     pos = end + 1;
   }
   const uint32_t rights = GrantedRights(access);
+  if (!node->OpenThrow.empty()) throw std::runtime_error(node->OpenThrow);
   if (node->OpenFault) return node->OpenFault;
   if (node->WriteOpenFault && (rights & kWriteRights)) return node->WriteOpenFault;
   const TRegHandle handle = FNextHandle++;

@@ -37,6 +37,9 @@ public:
   // Opening the key fails with code when write rights are asked for (KEY_SET_VALUE, DELETE,
   // KEY_ALL_ACCESS and the like); reading opens succeed, as on a key that grants only read.
   void FailOpenForWrite(std::string_view path, int32_t code);
+  // Opening the key throws std::runtime_error(message) instead of returning a code: a failure
+  // that reaches a caller as an exception (memory and the like), for its error guards.
+  void ThrowOnOpen(std::string_view path, std::string message);
   // Subkey or value enumeration returns code at the given index (and every later one).
   void FailEnumKeys(std::string_view path, uint32_t atIndex, int32_t code);
   void FailEnumValues(std::string_view path, uint32_t atIndex, int32_t code);

@@ -49,8 +49,10 @@ bool MoveFileTo(std::string_view from, std::string_view to) {
   return ::MoveFileW(WidenPath(from).c_str(), WidenPath(to).c_str()) != FALSE;
 }
 
+// Like MoveFileW, a move to another volume copies the file and deletes the original.
 bool MoveFileReplacing(std::string_view from, std::string_view to) {
-  return ::MoveFileExW(WidenPath(from).c_str(), WidenPath(to).c_str(), MOVEFILE_REPLACE_EXISTING) != FALSE;
+  return ::MoveFileExW(WidenPath(from).c_str(), WidenPath(to).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED) != FALSE;
 }
 
 bool CopyFileTo(std::string_view from, std::string_view to, bool failIfExists) {

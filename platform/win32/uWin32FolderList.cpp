@@ -1,36 +1,40 @@
+#include "platform/uFolderList.h"
+
 #include <windows.h>
 
-#include "platform/uFolderList.h"
-#include "platform/uUnicode.h"
+#include <string>
+#include <utility>
+
+#include "platform/win32/uWin32Handles.h"
+#include "platform/win32/uWin32Text.h"
 
 namespace hx {
-
 namespace {
 
 std::string SystemMessage(DWORD code) {
   wchar_t* buffer = nullptr;
-  DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                    FORMAT_MESSAGE_IGNORE_INSERTS,
-                                nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::u16string text;
-  if (length > 0 && buffer != nullptr) text.assign(reinterpret_cast<const char16_t*>(buffer), length);
-  if (buffer != nullptr) LocalFree(buffer);
-  while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' ')) text.pop_back();
+  DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+      reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  UniqueLocalMemory owned(buffer);
+  std::wstring_view text(buffer != nullptr ? buffer : L"", buffer != nullptr ? length : 0);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.remove_suffix(1);
   if (text.empty()) return "Error " + std::to_string(code) + ".";
-  return Utf16ToUtf8(text);
+  return Narrow(text);
 }
 
 }  // namespace
 
 bool ListFileNames(std::string_view folder, std::vector<std::string>& names, std::string& error) {
-  std::u16string pattern = Utf8ToUtf16(folder);
-  if (!pattern.empty() && pattern.back() != u'\\' && pattern.back() != u'/') pattern += u'\\';
-  pattern += u'*';
-  WIN32_FIND_DATAW data;
-  HANDLE find = FindFirstFileExW(reinterpret_cast<const wchar_t*>(pattern.c_str()), FindExInfoBasic, &data,
-                                 FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);
-  if (find == INVALID_HANDLE_VALUE) {
-    DWORD code = GetLastError();
+  std::string pattern(folder);
+  if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/') pattern += '\\';
+  pattern += '*';
+  WIN32_FIND_DATAW found;
+  UniqueFindHandle find(::FindFirstFileExW(WidenPath(pattern).c_str(), FindExInfoBasic, &found,
+                                           FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH));
+  if (!find) {
+    DWORD code = ::GetLastError();
+    // Only a drive root can be truly empty; every other folder lists "." and "..".
     if (code == ERROR_FILE_NOT_FOUND) {
       names.clear();
       return true;
@@ -38,13 +42,16 @@ bool ListFileNames(std::string_view folder, std::vector<std::string>& names, std
     error = SystemMessage(code);
     return false;
   }
-  std::vector<std::string> found;
+  std::vector<std::string> listed;
   do {
-    if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-      found.push_back(Utf16ToUtf8(reinterpret_cast<const char16_t*>(data.cFileName)));
-  } while (FindNextFileW(find, &data));
-  FindClose(find);
-  names = std::move(found);
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) listed.push_back(Narrow(found.cFileName));
+  } while (::FindNextFileW(find.get(), &found));
+  // A listing cut short is an error, not a shorter folder.
+  if (DWORD code = ::GetLastError(); code != ERROR_NO_MORE_FILES) {
+    error = SystemMessage(code);
+    return false;
+  }
+  names = std::move(listed);
   return true;
 }
 

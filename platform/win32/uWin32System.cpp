@@ -1,18 +1,19 @@
-#include <windows.h>
-// The interface's QueryDosDevice must not turn into the A/W macro of the same name.
-#undef QueryDosDevice
+#include "platform/win32/uWin32System.h"
 
+#include <windows.h>
 #include <sddl.h>
 #include <shlobj.h>
 #include <wtsapi32.h>
+// The member of ours defined below, not the A/W macro <windows.h> makes of its name.
+#undef QueryDosDevice
 
+#include <cstddef>
 #include <cwchar>
 #include <iterator>
 #include <vector>
 
 #include "platform/win32/uWin32FileTime.h"
 #include "platform/win32/uWin32Handles.h"
-#include "platform/win32/uWin32System.h"
 #include "platform/win32/uWin32Text.h"
 
 namespace hx {

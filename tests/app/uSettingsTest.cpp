@@ -1,1 +1,471 @@
+#include "app/uSettings.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/uIniFile.h"
+#include "model/uErrors.h"
+#include "platform/memory/uMemSystem.h"
+#include "platform/uFileOps.h"
+#include "platform/uFolderList.h"
+#include "platform/uPlatform.h"
+#include "tests/support/uTempFolder.h"
+
+namespace hx {
+namespace {
+
+using test::ReadFileBytes;
+using test::TTempFolder;
+using test::WriteFileBytes;
+
+std::string Join(const std::string& folder, const std::string& name) { return folder + kPathSeparator + name; }
+
+std::vector<std::string> FilesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  std::string error;
+  EXPECT_TRUE(ListFileNames(folder, names, error)) << error;
+  return names;
+}
+
+// A user whose local application data and profile lie in a fresh folder tree; the profile's
+// name is not ASCII, so every path below goes through the UTF-8 to wide conversion for real.
+class SettingsTest : public ::testing::Test {
+protected:
+  TTempFolder FRoot;
+  TMemSystemFacts FFacts;
+  std::string FLocal = FRoot / "Local";
+  std::string FProfile = FRoot / "Prófile Ωmega";
+  std::string FRoaming = FRoot / "Roaming";
+  std::unique_ptr<TPlatformOverride> FOverride;
+
+  void SetUp() override {
+    FFacts.Env["LOCALAPPDATA"] = FLocal;
+    FFacts.Env["USERPROFILE"] = FProfile;
+    FFacts.KnownFolders[TKnownFolder::RoamingAppData] = FRoaming;
+    FFacts.KnownFolders[TKnownFolder::Documents] = FRoot / "ShellDocs";
+    FOverride = std::make_unique<TPlatformOverride>(nullptr, nullptr, &FFacts);
+  }
+  void TearDown() override { FOverride.reset(); }
+
+  std::string DataFolder() const { return Join(Join(FLocal, "Quorvik"), "Halvexa"); }
+  std::string SettingsFile() const { return Join(DataFolder(), "settings.ini"); }
+  std::string Documents() const { return Join(FProfile, "Documents"); }
+  void WriteSettings(const std::string& text) {
+    ForceDirectories(DataFolder());
+    WriteFileBytes(SettingsFile(), text);
+  }
+};
+
+TEST_F(SettingsTest, FoldersFollowTheEnvironment) {
+  EXPECT_EQ(LocalDataRoot(), Join(FLocal, "Quorvik") + kPathSeparator);
+  EXPECT_FALSE(DirectoryExists(DataFolder()));
+  EXPECT_EQ(AppDataFolder(), DataFolder());
+  EXPECT_TRUE(DirectoryExists(DataFolder()));
+  EXPECT_EQ(SettingsFileName(), SettingsFile());
+  EXPECT_FALSE(FileExists(SettingsFile())) << "only a write creates the file";
+
+  EXPECT_EQ(DocumentsFolder(), Documents() + kPathSeparator);
+  EXPECT_EQ(DefaultSnapshotFolder(), Join(Join(Documents(), "Halvexa"), "Snapshots"));
+  EXPECT_TRUE(DirectoryExists(DefaultSnapshotFolder()));
+
+  // A trailing separator in the variable gives no doubled separator.
+  FFacts.Env["LOCALAPPDATA"] = FLocal + kPathSeparator;
+  EXPECT_EQ(AppDataFolder(), DataFolder());
+}
+
+TEST_F(SettingsTest, FallbacksWhenTheVariablesAreEmpty) {
+  FFacts.Env.erase("LOCALAPPDATA");
+  FFacts.Env["USERPROFILE"] = "";
+  EXPECT_EQ(AppDataFolder(), Join(Join(Join(FRoaming, ".halvexa"), "Quorvik"), "Halvexa"));
+  EXPECT_TRUE(DirectoryExists(AppDataFolder()));
+  // The shell's folder, given with or without its trailing separator.
+  EXPECT_EQ(DocumentsFolder(), (FRoot / "ShellDocs") + kPathSeparator);
+  FFacts.KnownFolders[TKnownFolder::Documents] = (FRoot / "ShellDocs") + kPathSeparator;
+  EXPECT_EQ(DocumentsFolder(), (FRoot / "ShellDocs") + kPathSeparator);
+}
+
+TEST_F(SettingsTest, SnapshotFolderDefaultsAndIsCreated) {
+  EXPECT_EQ(GetSnapshotFolder(), Join(Join(Documents(), "Halvexa"), "Snapshots"));
+  EXPECT_FALSE(FileExists(SettingsFile())) << "reading writes nothing";
+
+  const std::string chosen = FRoot / "Elsewhere ünd=so;weiter";
+  WriteSettings("[Paths]\r\nSnapshotFolder=" + chosen + kPathSeparator + "\r\n");
+  EXPECT_EQ(GetSnapshotFolder(), chosen + kPathSeparator) << "returned as stored";
+  EXPECT_TRUE(DirectoryExists(chosen));
+}
+
+TEST_F(SettingsTest, SetSnapshotFolder) {
+  SetSnapshotFolder("");
+  EXPECT_FALSE(FileExists(SettingsFile()));
+
+  const std::string chosen = Join(FRoot / "Снимки", "日本語");
+  SetSnapshotFolder(chosen);
+  EXPECT_TRUE(DirectoryExists(chosen));
+  EXPECT_EQ(GetSnapshotFolder(), chosen);
+
+  const std::string before = ReadFileBytes(SettingsFile());
+  SetSnapshotFolder("");
+  EXPECT_EQ(ReadFileBytes(SettingsFile()), before);
+}
+
+// Every text the file could be asked to hold comes back exactly as written, and none of them
+// can reach another key.
+TEST_F(SettingsTest, StringValuesReadBackUnchanged) {
+  const std::vector<std::string> values = {
+      "",
+      "C:\\Users\\Jörg\\Documents\\Halvexa\\Snapshots\\Vor dem Update.hxsnap",
+      "a=b=c",
+      "x;y ; z",
+      ";starts like a comment",
+      "[Paths]",
+      "  leading and trailing  ",
+      "\"quoted\"",
+      "\"",
+      "ends with a backslash\\",
+      "back\\\"slash quote\\n not a newline",
+      "tab\there",
+      "line one\r\n[Paths]\r\nSnapshotFolder=C:\\Evil",
+      std::string("nul\0inside", 10),
+      "\x7F\x01",
+      "日本語 | Ωmega | 😀",
+  };
+  for (const std::string& value : values) {
+    TLastComparison last;
+    last.PathA = value;
+    last.NameB = value;
+    last.ProgramName = value;
+    last.Save();
+    const TLastComparison loaded = TLastComparison::Load();
+    EXPECT_EQ(loaded.PathA, value);
+    EXPECT_EQ(loaded.NameB, value);
+    EXPECT_EQ(loaded.ProgramName, value);
+    EXPECT_EQ(GetSnapshotFolder(), Join(Join(Documents(), "Halvexa"), "Snapshots")) << value;
+  }
+}
+
+TEST_F(SettingsTest, WritesKeepEverythingElseInTheFile) {
+  WriteSettings(
+      "\xEF\xBB\xBF; written by hand\n"
+      "[Custom]\n"
+      "Keep = this one\n"
+      "\n"
+      "[scan]\n"
+      "fullscan=0\n"
+      "Other=1\n"
+      "\n"
+      "[Paths]\n"
+      "SnapshotFolder = " + (FRoot / "Mine") + "  \n");
+
+  bool full = true;
+  std::vector<std::string> unticked;
+  LoadScanChoice(full, unticked);
+  EXPECT_FALSE(full) << "section and key names ignore case";
+  EXPECT_EQ(GetSnapshotFolder(), FRoot / "Mine") << "blanks around the value are not part of it";
+
+  SaveScanChoice(false, {"HKCU", "C:\\"});
+  EXPECT_EQ(ReadFileBytes(SettingsFile()),
+            "\xEF\xBB\xBF; written by hand\r\n"
+            "[Custom]\r\n"
+            "Keep = this one\r\n"
+            "\r\n"
+            "[scan]\r\n"
+            "fullscan=0\r\n"
+            "Other=1\r\n"
+            "Unticked=HKCU|C:\\\r\n"
+            "\r\n"
+            "[Paths]\r\n"
+            "SnapshotFolder = " + (FRoot / "Mine") + "  \r\n");
+  EXPECT_EQ(FilesIn(DataFolder()), std::vector<std::string>{"settings.ini"}) << "no temporary file is left";
+}
+
+TEST_F(SettingsTest, NothingIsCached) {
+  EXPECT_EQ(TLastComparison::Load().Added, 0);
+  WriteSettings("[LastComparison]\r\nAdded=7\r\n");
+  EXPECT_EQ(TLastComparison::Load().Added, 7);
+  WriteSettings("[LastComparison]\r\nAdded=8\r\n");
+  EXPECT_EQ(TLastComparison::Load().Added, 8);
+}
+
+TEST_F(SettingsTest, ScanChoice) {
+  bool full = false;
+  std::vector<std::string> unticked = {"stale"};
+  LoadScanChoice(full, unticked);
+  EXPECT_TRUE(full);
+  EXPECT_TRUE(unticked.empty());
+
+  SaveScanChoice(false, {"a", "", "b", ""});
+  LoadScanChoice(full, unticked);
+  EXPECT_FALSE(full);
+  EXPECT_EQ(unticked, (std::vector<std::string>{"a", "", "b", ""}));
+
+  // A full scan keeps the last selection for the next selective one.
+  SaveScanChoice(true, {"ignored"});
+  LoadScanChoice(full, unticked);
+  EXPECT_TRUE(full);
+  EXPECT_EQ(unticked, (std::vector<std::string>{"a", "", "b", ""}));
+
+  struct TCase {
+    const char* Text;
+    bool Full;
+  };
+  for (const TCase& c : {TCase{"0", false}, TCase{"2", true}, TCase{"-1", true}, TCase{"0x0", false},
+                         TCase{"yes", true}, TCase{"", true}, TCase{"0 0", true}}) {
+    WriteSettings(std::string("[Scan]\r\nFullScan=") + c.Text + "\r\nUnticked=\r\n");
+    LoadScanChoice(full, unticked);
+    EXPECT_EQ(full, c.Full) << c.Text;
+    EXPECT_TRUE(unticked.empty());
+  }
+}
+
+TEST_F(SettingsTest, LastComparisonRoundTrip) {
+  TLastComparison empty = TLastComparison::Load();
+  EXPECT_FALSE(empty.Valid);
+  EXPECT_EQ(empty.WhenA, 0);
+  EXPECT_EQ(empty.Seconds, 0);
+
+  FFacts.Decimal = ",";
+  TLastComparison last;
+  last.Valid = true;
+  last.PathA = FRoot / "a.hxsnap";
+  last.PathB = FRoot / "b.dvsnap";
+  last.NameA = "Before";
+  last.NameB = "After, with = signs";
+  last.WhenA = 46053.5850578704;
+  last.WhenB = 46054.25;
+  last.Added = 2147483647;
+  last.Removed = -2147483647 - 1;
+  last.Changed = 3;
+  last.Hidden = 0;
+  last.Seconds = 12;
+  last.ProgramName = "Prögram";
+  last.Save();
+  EXPECT_NE(ReadFileBytes(SettingsFile()).find("WhenB=46054,25\r\n"), std::string::npos) << "the user's separator";
+
+  const TLastComparison loaded = TLastComparison::Load();
+  EXPECT_TRUE(loaded.Valid);
+  EXPECT_EQ(loaded.PathA, last.PathA);
+  EXPECT_EQ(loaded.PathB, last.PathB);
+  EXPECT_EQ(loaded.NameA, last.NameA);
+  EXPECT_EQ(loaded.NameB, last.NameB);
+  EXPECT_EQ(loaded.WhenA, last.WhenA);
+  EXPECT_EQ(loaded.WhenB, last.WhenB);
+  EXPECT_EQ(loaded.Added, last.Added);
+  EXPECT_EQ(loaded.Removed, last.Removed);
+  EXPECT_EQ(loaded.Changed, last.Changed);
+  EXPECT_EQ(loaded.Hidden, last.Hidden);
+  EXPECT_EQ(loaded.Seconds, last.Seconds);
+  EXPECT_EQ(loaded.ProgramName, last.ProgramName);
+
+  // A change of regional settings still reads the number.
+  FFacts.Decimal = ".";
+  EXPECT_EQ(TLastComparison::Load().WhenB, 46054.25);
+}
+
+TEST_F(SettingsTest, LastComparisonParsing) {
+  WriteSettings(
+      "[LastComparison]\r\nPathA=x\r\nPathB=\r\nWhenA=soon\r\nWhenB=1e400\r\nAdded=0x10\r\n"
+      "Removed=12abc\r\nChanged=99999999999\r\nHidden= -5 \r\nSeconds=0xFFFFFFFF\r\n");
+  const TLastComparison last = TLastComparison::Load();
+  EXPECT_FALSE(last.Valid) << "PathB is empty";
+  EXPECT_EQ(last.WhenA, 0);
+  EXPECT_EQ(last.WhenB, 0);
+  EXPECT_EQ(last.Added, 16);
+  EXPECT_EQ(last.Removed, 0);
+  EXPECT_EQ(last.Changed, 0);
+  EXPECT_EQ(last.Hidden, -5);
+  EXPECT_EQ(last.Seconds, -1);
+}
+
+// A settings file the program cannot replace: reads fall back to the defaults, a write says so
+// and leaves what is there alone.
+TEST_F(SettingsTest, UnwritableSettingsFile) {
+  ForceDirectories(SettingsFile());
+  WriteFileBytes(Join(SettingsFile(), "inside.txt"), "x");
+  EXPECT_EQ(TLastComparison::Load().Added, 0);
+  bool full = false;
+  std::vector<std::string> unticked;
+  LoadScanChoice(full, unticked);
+  EXPECT_TRUE(full);
+
+  TLastComparison last;
+  last.Added = 1;
+  EXPECT_THROW(last.Save(), Exception);
+  EXPECT_THROW(SaveScanChoice(false, {}), Exception);
+  EXPECT_TRUE(FileExists(Join(SettingsFile(), "inside.txt")));
+  EXPECT_TRUE(FilesIn(DataFolder()).empty()) << "no temporary file is left";
+}
+
+TEST(IniValueTest, IntegersAndQuoting) {
+  struct TCase {
+    const char* Text;
+    bool Ok;
+    int32_t Value;
+  };
+  for (const TCase& c : {TCase{"42", true, 42}, TCase{"-42", true, -42}, TCase{"+7", true, 7},
+                         TCase{"0x7fffffff", true, 2147483647}, TCase{"0X10", true, 16},
+                         TCase{"-2147483648", true, -2147483647 - 1}, TCase{"2147483648", false, 0},
+                         TCase{"0x100000000", false, 0}, TCase{"0x", false, 0}, TCase{"--1", false, 0},
+                         TCase{"", false, 0}, TCase{"1.5", false, 0}, TCase{"ten", false, 0}}) {
+    int32_t value = 0;
+    EXPECT_EQ(ParseIniInteger(c.Text, value), c.Ok) << c.Text;
+    if (c.Ok) {
+      EXPECT_EQ(value, c.Value) << c.Text;
+    }
+  }
+  // Ordinary paths and names are written as they are, so the file stays readable by hand.
+  EXPECT_EQ(EncodeIniValue("C:\\Users\\Jörg\\a=b;c"), "C:\\Users\\Jörg\\a=b;c");
+  EXPECT_EQ(EncodeIniValue("two\r\nlines"), "\"two\\r\\nlines\"");
+  EXPECT_EQ(DecodeIniValue("  plain  "), "plain");
+}
+
+// --- Migration ---------------------------------------------------------------------------------
+
+class MigrationTest : public SettingsTest {
+protected:
+  std::string OldData() const { return Join(Join(FLocal, "Quorvik"), "Dostrevan"); }
+  std::string OldDocs() const { return Join(Documents(), "Dostrevan"); }
+  std::string NewDocs() const { return Join(Documents(), "Halvexa"); }
+  std::string OldSnap() const { return Join(OldDocs(), "Snapshots"); }
+  std::string NewSnap() const { return Join(NewDocs(), "Snapshots"); }
+  std::string OldBackups() const { return Join(OldDocs(), "Registry backups"); }
+  std::string NewBackups() const { return Join(NewDocs(), "Registry backups"); }
+
+  void MakeFile(const std::string& folder, const std::string& name, const std::string& text = "x") {
+    ForceDirectories(folder);
+    WriteFileBytes(Join(folder, name), text);
+  }
+  std::string Note(const std::string& lines) const {
+    return "Dostrevan is now called Halvexa.\r\n\r\n" + lines + "\r\nThe old program, " + Join(OldDocs(), "Dostrevan.exe") +
+           ", is no longer needed and can be deleted.";
+  }
+  std::string Configured() const { return TIniFile(SettingsFile()).ReadString("Paths", "SnapshotFolder", ""); }
+};
+
+TEST_F(MigrationTest, NothingToMigrate) {
+  EXPECT_EQ(MigrateOldFolders(), "");
+  EXPECT_FALSE(DirectoryExists(DataFolder())) << "no folder is made on a machine without the old program";
+
+  // Once the new settings exist, the old folders are not looked at again.
+  MakeFile(OldData(), "settings.ini", "[Paths]\r\n");
+  MakeFile(OldSnap(), "a.dvsnap");
+  WriteSettings("");
+  EXPECT_EQ(MigrateOldFolders(), "");
+  EXPECT_TRUE(FileExists(Join(OldSnap(), "a.dvsnap")));
+}
+
+TEST_F(MigrationTest, MovesEverything) {
+  MakeFile(OldData(), "settings.ini", "[Scan]\r\nFullScan=0\r\n");
+  MakeFile(OldData(), "ignore-list.txt", "HKCU\\Software\\Noise\\*\r\n");
+  MakeFile(OldSnap(), "a.dvsnap");
+  MakeFile(OldBackups(), "backup.reg");
+
+  EXPECT_EQ(MigrateOldFolders(), Note("Your snapshots were moved to " + NewSnap() + ".\r\n" +
+                                      "Your registry backups were moved to " + NewBackups() + ".\r\n"));
+  EXPECT_FALSE(DirectoryExists(OldData()));
+  EXPECT_EQ(ReadFileBytes(Join(DataFolder(), "ignore-list.txt")), "HKCU\\Software\\Noise\\*\r\n");
+  EXPECT_TRUE(FileExists(Join(NewSnap(), "a.dvsnap")));
+  EXPECT_TRUE(FileExists(Join(NewBackups(), "backup.reg")));
+  EXPECT_FALSE(DirectoryExists(OldSnap()));
+  EXPECT_EQ(Configured(), NewSnap());
+  bool full = true;
+  std::vector<std::string> unticked;
+  LoadScanChoice(full, unticked);
+  EXPECT_FALSE(full) << "the old settings came along";
+
+  EXPECT_EQ(MigrateOldFolders(), "") << "a second start has nothing to do";
+}
+
+TEST_F(MigrationTest, SettingsAloneSayNothing) {
+  MakeFile(OldData(), "settings.ini", "[Scan]\r\nFullScan=0\r\n");
+  EXPECT_EQ(MigrateOldFolders(), "");
+  EXPECT_TRUE(FileExists(SettingsFile()));
+  EXPECT_EQ(Configured(), "");
+}
+
+TEST_F(MigrationTest, EmptyNewSnapshotFolderIsReplaced) {
+  MakeFile(OldData(), "settings.ini", "");
+  MakeFile(OldSnap(), "a.dvsnap");
+  ForceDirectories(NewSnap());
+  EXPECT_EQ(MigrateOldFolders(), Note("Your snapshots were moved to " + NewSnap() + ".\r\n"));
+  EXPECT_TRUE(FileExists(Join(NewSnap(), "a.dvsnap")));
+}
+
+TEST_F(MigrationTest, NewSnapshotFolderWithFilesKeepsTheOldOneInUse) {
+  MakeFile(OldData(), "settings.ini", "");
+  MakeFile(OldSnap(), "a.dvsnap");
+  MakeFile(NewSnap(), "b.hxsnap");
+  EXPECT_EQ(MigrateOldFolders(), Note("Your snapshots could not be moved, so Halvexa keeps using " + OldSnap() +
+                                      ". You can change this in Options.\r\n"));
+  EXPECT_TRUE(FileExists(Join(OldSnap(), "a.dvsnap")));
+  EXPECT_TRUE(FileExists(Join(NewSnap(), "b.hxsnap")));
+  EXPECT_EQ(Configured(), OldSnap());
+  EXPECT_EQ(GetSnapshotFolder(), OldSnap());
+}
+
+// A target folder that holds only subfolders has no files, but cannot be removed as empty.
+TEST_F(MigrationTest, NewSnapshotFolderWithSubfoldersOnly) {
+  MakeFile(OldData(), "settings.ini", "");
+  MakeFile(OldSnap(), "a.dvsnap");
+  ForceDirectories(Join(NewSnap(), "sub"));
+  EXPECT_TRUE(FolderHasNoFiles(NewSnap()));
+  EXPECT_NE(MigrateOldFolders().find("could not be moved"), std::string::npos);
+  EXPECT_TRUE(DirectoryExists(Join(NewSnap(), "sub")));
+}
+
+TEST_F(MigrationTest, ConfiguredSnapshotFolder) {
+  // Elsewhere: left as configured, no line about snapshots.
+  const std::string mine = FRoot / "Mine";
+  MakeFile(OldData(), "settings.ini", "[Paths]\r\nSnapshotFolder=" + mine + "\r\n");
+  MakeFile(OldSnap(), "a.dvsnap");
+  EXPECT_EQ(MigrateOldFolders(), "");
+  EXPECT_EQ(Configured(), mine);
+  EXPECT_TRUE(FileExists(Join(OldSnap(), "a.dvsnap")));
+}
+
+TEST_F(MigrationTest, ConfiguredOldDefaultInOtherCaseWithTrailingSeparator) {
+  std::string spelled = OldSnap();
+  for (char& c : spelled) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  spelled.replace(spelled.find("Ω"), std::string("Ω").size(), "ω");  // letter case beyond ASCII too
+  MakeFile(OldData(), "settings.ini", "[Paths]\r\nSnapshotFolder=" + spelled + kPathSeparator + "\r\n");
+  MakeFile(OldSnap(), "a.dvsnap");
+  EXPECT_EQ(MigrateOldFolders(), Note("Your snapshots were moved to " + NewSnap() + ".\r\n"));
+  EXPECT_EQ(Configured(), NewSnap());
+}
+
+TEST_F(MigrationTest, OldDataFolderThatCannotMove) {
+  MakeFile(OldData(), "ignore-list.txt", "old list");
+  MakeFile(OldData(), "settings.ini", "[Paths]\r\nSnapshotFolder=" + (FRoot / "Mine") + "\r\n");
+  MakeFile(DataFolder(), "ignore-list.txt", "new list");
+  EXPECT_EQ(MigrateOldFolders(), "");
+  EXPECT_EQ(ReadFileBytes(Join(DataFolder(), "ignore-list.txt")), "new list") << "never overwritten";
+  EXPECT_EQ(Configured(), FRoot / "Mine") << "the settings file was copied";
+  EXPECT_TRUE(FileExists(Join(OldData(), "ignore-list.txt"))) << "the old folder stays";
+}
+
+TEST_F(MigrationTest, OnlyAnIgnoreListAndANewFolderWithOtherFiles) {
+  MakeFile(OldData(), "ignore-list.txt", "old list");
+  MakeFile(DataFolder(), "notes.txt", "mine");
+  EXPECT_EQ(MigrateOldFolders(), "");
+  EXPECT_EQ(ReadFileBytes(Join(DataFolder(), "ignore-list.txt")), "old list");
+  EXPECT_FALSE(FileExists(SettingsFile()));
+  EXPECT_EQ(MigrateOldFolders(), "") << "runs again at the next start and repeats only what it can";
+}
+
+TEST_F(MigrationTest, MoveFolderRules) {
+  EXPECT_FALSE(FolderHasNoFiles(FRoot / "missing"));
+  EXPECT_FALSE(MoveFolder(FRoot / "missing", FRoot / "target"));
+  EXPECT_FALSE(DirectoryExists(FRoot / "target"));
+
+  MakeFile(FRoot / "source", "f");
+  MakeFile(FRoot / "full", "g");
+  EXPECT_FALSE(MoveFolder(FRoot / "source", FRoot / "full"));
+  EXPECT_TRUE(FileExists(Join(FRoot / "source", "f")));
+
+  EXPECT_TRUE(MoveFolder(FRoot / "source", Join(Join(FRoot / "deep", "er"), "target")));
+  EXPECT_TRUE(FileExists(Join(Join(Join(FRoot / "deep", "er"), "target"), "f")));
+}
+
+}  // namespace
+}  // namespace hx

@@ -1,1 +1,273 @@
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "capture/uScanFiles.h"
+#include "platform/memory/uMemFileSystem.h"
+#include "platform/uPlatform.h"
+#include "uScanTestSupport.h"
+
+namespace hx {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// Passes every call on and keeps the patterns the scanner asked to list.
+class TRecordingFileSystem : public IFileSystem {
+public:
+  explicit TRecordingFileSystem(IFileSystem& inner) : FInner(inner) {}
+  Strings Patterns;
+
+  int32_t OpenListing(std::string_view pattern, std::unique_ptr<IDirListing>& listing) override {
+    Patterns.emplace_back(pattern);
+    return FInner.OpenListing(pattern, listing);
+  }
+  int32_t GetAttributes(std::string_view path, uint32_t& attributes) override {
+    return FInner.GetAttributes(path, attributes);
+  }
+
+private:
+  IFileSystem& FInner;
+};
+
+class ScanFilesTest : public ::testing::Test {
+protected:
+  TMemFileSystem fs;
+  TRecordingFileSystem recorder{fs};
+  TPlatformOverride platform{nullptr, &recorder, nullptr};
+  test::TScanTarget target;
+
+  void Scan(const Strings& drives, const Strings& exclude = {}, const TSnapshotProgressProc& progress = {},
+            const TSnapshotCancelFunc& cancel = {}) {
+    ScanFiles(target.Builder(), drives, exclude, progress, cancel);
+    target.Finish();
+  }
+  Strings Paths() const { return target.Rows("SELECT path FROM files ORDER BY rowid", 1); }
+  Strings Warnings() const { return target.Warnings("Files"); }
+};
+
+bool Contains(const Strings& list, const std::string& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+TEST_F(ScanFilesTest, RecordsDepthFirstInListingOrderWithTheListingsFacts) {
+  fs.AddDrive("C:\\", 0x16);
+  fs.AddFolder("C:\\b", 111, 0x11);
+  fs.AddFile("C:\\b\\x.txt", 5, 222, 0x21);
+  fs.AddFile("C:\\a.txt", 8589934592LL, -1, 0x26);
+  fs.AddFolder("C:\\c", 333);
+  fs.AddFolder("C:\\c\\d", 444);
+  fs.AddFile("C:\\c\\d\\e.bin", 0, 555, 0x80);
+  fs.AddFile("C:\\c\\f.txt", 7, 666);
+  fs.AddDrive("D:\\");
+  fs.AddFile("D:\\d.txt", 1, 777);
+
+  Scan({"D:\\", "C:\\"});
+
+  EXPECT_EQ(target.Rows("SELECT path, is_dir, size, mtime, attrs FROM files ORDER BY rowid", 5),
+            (Strings{"D:\\|1|0|0|16", "D:\\d.txt|0|1|777|32", "C:\\|1|0|0|22", "C:\\b|1|0|111|17",
+                     "C:\\b\\x.txt|0|5|222|33", "C:\\a.txt|0|8589934592|-1|38", "C:\\c|1|0|333|16",
+                     "C:\\c\\d|1|0|444|16", "C:\\c\\d\\e.bin|0|0|555|128", "C:\\c\\f.txt|0|7|666|32"}));
+  EXPECT_TRUE(Warnings().empty());
+  EXPECT_EQ(fs.OpenListingCount(), 0u);
+}
+
+TEST_F(ScanFilesTest, ListsThroughTheLiteralPrefixAndKeepsLongPathsWithoutIt) {
+  std::string deep = "C:\\";
+  while (deep.size() <= 300) deep += std::string(40, 'n') + "\\";
+  deep += "leaf.txt";
+  fs.AddFile(deep, 3);
+
+  Scan({"C:\\"});
+
+  EXPECT_EQ(recorder.Patterns.front(), "\\\\?\\C:\\*");
+  EXPECT_EQ(recorder.Patterns[1], "\\\\?\\C:\\" + std::string(40, 'n') + "\\*");
+  EXPECT_TRUE(Contains(Paths(), deep));
+  for (const std::string& path : Paths()) EXPECT_EQ(path.find("\\\\?\\"), std::string::npos) << path;
+}
+
+// Each fault is met in the middle of a walk: it gives exactly its warning (or none), and every
+// entry after it is still recorded.
+struct TFaultCase {
+  const char* Name;
+  std::function<void(TMemFileSystem&)> Arrange;
+  Strings Warnings;
+  Strings Present;
+  Strings Absent;
+};
+
+void PrintTo(const TFaultCase& c, std::ostream* os) { *os << c.Name; }
+
+class ScanFilesFaults : public ScanFilesTest, public ::testing::WithParamInterface<TFaultCase> {};
+
+TEST_P(ScanFilesFaults, GiveTheirWarningAndTheWalkGoesOn) {
+  fs.AddDrive("C:\\");
+  fs.AddFile("C:\\a\\one.txt");
+  fs.AddFile("C:\\z\\after.txt");
+  fs.AddDrive("D:\\");
+  fs.AddFile("D:\\d.txt");
+  GetParam().Arrange(fs);
+
+  Scan({"C:\\", "D:\\"});
+
+  EXPECT_EQ(Warnings(), GetParam().Warnings);
+  const Strings paths = Paths();
+  for (const std::string& path : GetParam().Present) EXPECT_TRUE(Contains(paths, path)) << path;
+  for (const std::string& path : GetParam().Absent) EXPECT_FALSE(Contains(paths, path)) << path;
+  EXPECT_TRUE(Contains(paths, "D:\\d.txt"));
+  EXPECT_EQ(fs.OpenListingCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScanFilesFaults,
+    ::testing::Values(
+        TFaultCase{"NoFault", [](TMemFileSystem&) {}, {}, {"C:\\", "C:\\a\\one.txt", "C:\\z\\after.txt"}, {}},
+        TFaultCase{"DriveRootUnreadable", [](TMemFileSystem& f) { f.FailAttributes("C:\\", 21); },
+                   {"Drive is not accessible: C:\\"}, {}, {"C:\\", "C:\\a"}},
+        TFaultCase{"DriveRootNotAFolder", [](TMemFileSystem& f) { f.AddDrive("C:\\", 0x20); }, {}, {},
+                   {"C:\\", "C:\\a"}},
+        TFaultCase{"FolderListingDenied", [](TMemFileSystem& f) { f.FailListing("C:\\a", 5); },
+                   {"Could not enumerate C:\\a (error 5)."}, {"C:\\a", "C:\\z\\after.txt"}, {"C:\\a\\one.txt"}},
+        TFaultCase{"RootListingDenied", [](TMemFileSystem& f) { f.FailListing("C:\\", 21); },
+                   {"Could not enumerate C:\\ (error 21)."}, {"C:\\"}, {"C:\\a"}},
+        TFaultCase{"ListingFindsNothing", [](TMemFileSystem& f) { f.FailListing("C:\\a", 2); }, {},
+                   {"C:\\a", "C:\\z\\after.txt"}, {"C:\\a\\one.txt"}},
+        TFaultCase{"FileNamesEqualApartFromCase", [](TMemFileSystem& f) { f.AddFile("C:\\a\\ONE.TXT", 9); },
+                   {"Skipped C:\\a\\ONE.TXT: another entry in this folder has the same name apart from letter case."},
+                   {"C:\\a\\one.txt", "C:\\z\\after.txt"}, {"C:\\a\\ONE.TXT"}},
+        TFaultCase{"FolderNamesEqualApartFromCase",
+                   [](TMemFileSystem& f) {
+                     f.AddFolder("C:\\A");
+                     f.AddFile("C:\\A\\inner.txt");
+                   },
+                   {"Skipped C:\\A: another entry in this folder has the same name apart from letter case."},
+                   {"C:\\a\\one.txt", "C:\\z\\after.txt"}, {"C:\\A", "C:\\A\\inner.txt"}},
+        TFaultCase{"NonAsciiNamesEqualApartFromCase",
+                   [](TMemFileSystem& f) {
+                     f.AddFile("C:\\a\\\xC3\x84rger.txt");
+                     f.AddFile("C:\\a\\\xC3\xA4rger.txt");
+                   },
+                   {"Skipped C:\\a\\\xC3\xA4rger.txt: another entry in this folder has the same name apart from "
+                    "letter case."},
+                   {"C:\\a\\\xC3\x84rger.txt"}, {"C:\\a\\\xC3\xA4rger.txt"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+TEST_F(ScanFilesTest, ReparsePointFoldersAreRecordedButNotEntered) {
+  fs.AddFolder("C:\\Documents and Settings", 9, 0x2416);
+  fs.AddFile("C:\\Documents and Settings\\inside.txt");
+  fs.AddFolder("C:\\Users");
+  fs.AddFile("C:\\Users\\u.txt");
+
+  Scan({"C:\\"});
+
+  EXPECT_EQ(target.Rows("SELECT path, attrs FROM files ORDER BY rowid", 2),
+            (Strings{"C:\\|16", "C:\\Documents and Settings|9238", "C:\\Users|16", "C:\\Users\\u.txt|32"}));
+  EXPECT_FALSE(Contains(recorder.Patterns, "\\\\?\\C:\\Documents and Settings\\*"));
+}
+
+struct TExcludeCase {
+  const char* Name;
+  Strings Drives;
+  std::string Exclude;
+  Strings Present;
+  Strings Absent;
+};
+
+void PrintTo(const TExcludeCase& c, std::ostream* os) { *os << c.Name; }
+
+class ScanFilesExclusion : public ScanFilesTest, public ::testing::WithParamInterface<TExcludeCase> {};
+
+TEST_P(ScanFilesExclusion, LeavesTheSnapshotFolderOut) {
+  const char* inside[] = {"C:\\Users\\me\\Documents\\Halvexa\\Snapshots\\a.hxsnap",
+                          "C:\\Users\\me\\Documents\\Halvexa\\Snapshots\\b.hxsnap.tmp",
+                          "C:\\Users\\me\\Documents\\Halvexa\\Snapshots\\notes.txt",
+                          "C:\\Users\\me\\Documents\\Halvexa\\Snapshots2\\c.hxsnap"};
+  for (const char* path : inside) fs.AddFile(path);
+  for (const char* name : {"x.hxsnap", "Y.HXSNAP", "x.hxsnap.tmp", "x.dvsnap", "x.txt", "sub\\x.hxsnap"})
+    fs.AddFile(std::string("D:\\") + name);
+  fs.AddFolder("D:\\old.hxsnap");
+
+  Scan(GetParam().Drives, {GetParam().Exclude});
+
+  const Strings paths = Paths();
+  for (const std::string& path : GetParam().Present) EXPECT_TRUE(Contains(paths, path)) << path;
+  for (const std::string& path : GetParam().Absent) EXPECT_FALSE(Contains(paths, path)) << path;
+  EXPECT_TRUE(Warnings().empty());
+}
+
+const Strings kSnapshotFolderGone = {"C:\\Users\\me\\Documents\\Halvexa\\Snapshots",
+                                     "C:\\Users\\me\\Documents\\Halvexa\\Snapshots\\a.hxsnap",
+                                     "C:\\Users\\me\\Documents\\Halvexa\\Snapshots\\b.hxsnap.tmp",
+                                     "C:\\Users\\me\\Documents\\Halvexa\\Snapshots\\notes.txt"};
+const Strings kSnapshotFolderNeighbours = {"C:\\Users\\me\\Documents\\Halvexa",
+                                           "C:\\Users\\me\\Documents\\Halvexa\\Snapshots2\\c.hxsnap",
+                                           "D:\\x.hxsnap"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ScanFilesExclusion,
+    ::testing::Values(
+        TExcludeCase{"FolderInsideADrive", {"C:\\", "D:\\"}, "C:\\Users\\me\\Documents\\Halvexa\\Snapshots",
+                     kSnapshotFolderNeighbours, kSnapshotFolderGone},
+        TExcludeCase{"FolderWithTrailingBackslashOtherCase", {"C:\\", "D:\\"},
+                     "c:\\users\\ME\\documents\\halvexa\\snapshots\\", kSnapshotFolderNeighbours,
+                     kSnapshotFolderGone},
+        TExcludeCase{"FolderIsADriveRoot", {"C:\\", "D:\\"}, "D:\\",
+                     {"D:\\", "D:\\x.txt", "D:\\old.hxsnap", "D:\\sub\\x.hxsnap",
+                      "C:\\Users\\me\\Documents\\Halvexa\\Snapshots\\a.hxsnap"},
+                     {"D:\\x.hxsnap", "D:\\Y.HXSNAP", "D:\\x.hxsnap.tmp", "D:\\x.dvsnap"}},
+        TExcludeCase{"DriveRootWithoutBackslash", {"D:\\"}, "d:", {"D:\\", "D:\\x.txt", "D:\\sub\\x.hxsnap"},
+                     {"D:\\x.hxsnap", "D:\\x.dvsnap"}},
+        TExcludeCase{"FolderIsAnUnscannedDrive", {"C:\\"}, "D:\\",
+                     {"C:\\", "C:\\Users\\me\\Documents\\Halvexa\\Snapshots\\a.hxsnap"}, {"D:\\"}}),
+    [](const auto& info) { return std::string(info.param.Name); });
+
+using TReports = std::vector<std::pair<std::string, int64_t>>;
+
+TEST_F(ScanFilesTest, ProgressComesEvery2000EntriesAndOnceAtTheEnd) {
+  for (int i = 0; i < 4500; ++i) fs.AddFile("C:\\f" + std::to_string(i));
+  TReports reports;
+  Scan({"C:\\"}, {}, [&](const std::string& phase, int64_t count) { reports.emplace_back(phase, count); });
+  EXPECT_EQ(reports, (TReports{{"Files", 2000}, {"Files", 4000}, {"Files", 4501}}));
+}
+
+TEST_F(ScanFilesTest, NoDrivesRecordsNothingAndStillReportsOnce) {
+  fs.AddFile("C:\\x.txt");
+  TReports reports;
+  Scan({}, {"C:\\Snaps"}, [&](const std::string& phase, int64_t count) { reports.emplace_back(phase, count); });
+  EXPECT_EQ(reports, (TReports{{"Files", 0}}));
+  EXPECT_TRUE(Paths().empty());
+}
+
+// The cancel query is asked once per drive and once per folder; answering true at any of them
+// ends the walk with the cancellation and leaves no listing open.
+TEST(ScanFilesCancel, AtTheFirstAMiddleAndTheLastQuery) {
+  TMemFileSystem fs;
+  for (const char* path : {"C:\\a\\b\\1.txt", "C:\\a\\2.txt", "C:\\c\\3.txt", "D:\\e\\4.txt"}) fs.AddFile(path);
+  TPlatformOverride platform(nullptr, &fs, nullptr);
+  int queries = 0;
+  {
+    test::TScanTarget target;
+    ScanFiles(target.Builder(), {"C:\\", "D:\\"}, {}, {}, [&] { return ++queries, false; });
+  }
+  ASSERT_EQ(queries, 8);  // two drives, six folders
+  for (int stopAt : {1, queries / 2, queries}) {
+    test::TScanTarget target;
+    int asked = 0;
+    try {
+      ScanFiles(target.Builder(), {"C:\\", "D:\\"}, {}, {}, [&] { return ++asked == stopAt; });
+      ADD_FAILURE() << "no cancellation at query " << stopAt;
+    } catch (const EScanCanceled& e) {
+      EXPECT_STREQ(e.what(), "The snapshot was cancelled.");
+    }
+    EXPECT_EQ(asked, stopAt);
+    EXPECT_EQ(fs.OpenListingCount(), 0u);
+  }
+}
+
+}  // namespace
+}  // namespace hx

@@ -1,6 +1,7 @@
 #include "tests/win32/uWin32Fixtures.h"
 
 #include <atomic>
+#include <initializer_list>
 #include <stdexcept>
 
 #include "platform/uUnicode.h"
@@ -17,6 +18,59 @@ void Check(bool ok, const char* what) {
   if (!ok) throw std::runtime_error(std::string(what) + " failed with " + std::to_string(::GetLastError()));
 }
 
+// Wine's path conversion, looked up at run time: Windows has no such export.
+std::string UnixPathOf(const std::wstring& path) {
+  using TUnixFileName = char*(CDECL*)(const wchar_t*);
+  static const auto unixFileName = reinterpret_cast<TUnixFileName>(reinterpret_cast<void (*)()>(
+      ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+  if (unixFileName == nullptr) throw std::runtime_error("wine_get_unix_file_name is missing");
+  char* converted = unixFileName(path.c_str());
+  if (converted == nullptr) throw std::runtime_error("no Unix path for " + Utf8(path));
+  std::string result = converted;
+  ::HeapFree(::GetProcessHeap(), 0, converted);
+  return result;
+}
+
+// Wine starts a Unix program named by its DOS path like any other, but gives back no process
+// handle to wait on, so the caller says how to tell that the tool has done its work.
+template <typename Done>
+void RunUnixTool(const std::wstring& tool, std::initializer_list<std::string> arguments, Done done) {
+  std::wstring commandLine = L"Z:\\bin\\" + tool;
+  for (const std::string& argument : arguments) commandLine += L" \"" + Wide(argument) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  Check(::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                         &started),
+        "CreateProcessW");
+  UniqueKernelHandle process(started.hProcess);
+  UniqueKernelHandle thread(started.hThread);
+  for (int waited = 0; !done(); waited += 10) {
+    if (waited >= 10000) throw std::runtime_error("Unix tool " + Utf8(tool) + " did not do its work");
+    ::Sleep(10);
+  }
+}
+
+DWORD AttributesAt(const std::wstring& path) { return ::GetFileAttributesW(Prefixed(path).c_str()); }
+
+void SetKeyDacl(HKEY key, PACL dacl) {
+  SECURITY_DESCRIPTOR descriptor;
+  Check(::InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION), "InitializeSecurityDescriptor");
+  Check(::SetSecurityDescriptorDacl(&descriptor, TRUE, dacl, FALSE), "SetSecurityDescriptorDacl");
+  LSTATUS code = ::RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, &descriptor);
+  if (code != ERROR_SUCCESS) throw std::runtime_error("RegSetKeySecurity failed with " + std::to_string(code));
+}
+
+// A folder link cannot be removed through Wine (RemoveDirectoryW and DeleteFileW both leave
+// it). Called from destructors: what cannot be removed stays behind.
+void RemoveFolderLink(const std::wstring& path) noexcept {
+  if (::RemoveDirectoryW(Prefixed(path).c_str()) || !RunningUnderWine()) return;
+  try {
+    RunUnixTool(L"rm", {"-f", UnixPathOf(path)}, [&] { return AttributesAt(path) == INVALID_FILE_ATTRIBUTES; });
+  } catch (const std::exception&) {
+  }
+}
+
 void RemoveTree(const std::wstring& path) {
   WIN32_FIND_DATAW found;
   UniqueFindHandle find(::FindFirstFileW(Prefixed(path + L"\\*").c_str(), &found));
@@ -29,7 +83,7 @@ void RemoveTree(const std::wstring& path) {
       if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && !(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
         RemoveTree(child);
       else if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-        ::RemoveDirectoryW(Prefixed(child).c_str());
+        RemoveFolderLink(child);
       else
         ::DeleteFileW(Prefixed(child).c_str());
     } while (::FindNextFileW(find.get(), &found));
@@ -63,6 +117,24 @@ void SetRawValue(HKEY key, const std::wstring& name, DWORD type, std::string_vie
   LSTATUS code = ::RegSetValueExW(key, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
                                   static_cast<DWORD>(bytes.size()));
   if (code != ERROR_SUCCESS) throw std::runtime_error("RegSetValueExW failed with " + std::to_string(code));
+}
+
+TDeniedRegKey::TDeniedRegKey(const TTestRegKey& parent, const std::wstring& name)
+    : FParent(parent.Handle()), FName(name) {
+  UniqueRegKey key = parent.AddSubkey(name);
+  ACL empty;
+  Check(::InitializeAcl(&empty, sizeof empty, ACL_REVISION), "InitializeAcl");
+  SetKeyDacl(key.get(), &empty);
+}
+
+TDeniedRegKey::~TDeniedRegKey() {
+  // The owner may always change the DACL; a null DACL then grants everything.
+  UniqueRegKey key;
+  if (::RegOpenKeyExW(FParent, FName.c_str(), 0, WRITE_DAC, key.put()) != ERROR_SUCCESS) return;
+  try {
+    SetKeyDacl(key.get(), nullptr);
+  } catch (const std::exception&) {
+  }
 }
 
 TTestFolder::TTestFolder() {
@@ -129,6 +201,25 @@ std::wstring MakeDeepFolder(const std::wstring& base, std::size_t minLength) {
     MakeFolder(path);
   }
   return path;
+}
+
+bool RunningUnderWine() {
+  return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+bool MakeFolderLink(const std::wstring& link, const std::wstring& target) {
+  auto isLink = [&] {
+    DWORD attributes = AttributesAt(link);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  };
+  if (RunningUnderWine()) {
+    RunUnixTool(L"ln", {"-s", UnixPathOf(target), UnixPathOf(link)}, isLink);
+  } else if (!::CreateSymbolicLinkW(Prefixed(link).c_str(), Prefixed(target).c_str(),
+                                    SYMBOLIC_LINK_FLAG_DIRECTORY | SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE)) {
+    return false;
+  }
+  Check(isLink(), "making a folder link");
+  return true;
 }
 
 std::wstring Prefixed(const std::wstring& path) { return L"\\\\?\\" + path; }

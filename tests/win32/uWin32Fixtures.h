@@ -2,6 +2,8 @@
 // Fixtures on the real (Wine) registry and file system, made and removed with wide Win32 calls
 // so that they do not depend on the code under test.
 #include <windows.h>
+// Tests call the system facts' QueryDosDevice, not the A/W macro of <windows.h>.
+#undef QueryDosDevice
 
 #include <cstdint>
 #include <string>
@@ -35,6 +37,20 @@ private:
 
 void SetRawValue(HKEY key, const std::wstring& name, DWORD type, std::string_view bytes);
 
+// A subkey of a test key with an empty DACL, so that opening it for reading is denied. It is
+// given a DACL again when the guard ends, so that the test key can then be deleted.
+class TDeniedRegKey {
+public:
+  TDeniedRegKey(const TTestRegKey& parent, const std::wstring& name);
+  ~TDeniedRegKey();
+  TDeniedRegKey(const TDeniedRegKey&) = delete;
+  TDeniedRegKey& operator=(const TDeniedRegKey&) = delete;
+
+private:
+  HKEY FParent;
+  std::wstring FName;
+};
+
 // A fresh folder under the temporary folder, removed with everything in it when the test
 // ends. Paths are absolute without the \\?\ prefix; every helper adds it, so depth is no limit.
 class TTestFolder {
@@ -60,6 +76,13 @@ std::string ReadWholeFile(const std::wstring& path);
 bool PathExists(const std::wstring& path);
 // The folder path with enough 40-character levels below base to be longer than minLength.
 std::wstring MakeDeepFolder(const std::wstring& base, std::size_t minLength);
+
+// True under Wine (its ntdll exports wine_get_version).
+bool RunningUnderWine();
+// Makes link a symbolic link to the folder target. Wine's CreateSymbolicLinkW reports success
+// and makes nothing, so there the link is made on the Unix side, where Wine lists it as a
+// reparse point. False when Windows refuses (no right to create symbolic links).
+bool MakeFolderLink(const std::wstring& link, const std::wstring& target);
 
 std::wstring Prefixed(const std::wstring& path);
 // UTF-8 of a wide fixture path, as the interfaces take it, and back.

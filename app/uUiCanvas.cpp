@@ -1,0 +1,90 @@
+#include "uUiCanvas.h"
+
+#include <cmath>
+
+#include "platform/win32/uWin32Text.h"
+
+namespace hx {
+
+namespace {
+
+// Typographic layout has no padding around the text, so measured widths and drawn text agree
+// to the pixel; that matters for pills sized to their label.
+class TTextFormat : public Gdiplus::StringFormat {
+public:
+  explicit TTextFormat(unsigned flags);
+};
+
+TTextFormat::TTextFormat(unsigned flags)
+    : Gdiplus::StringFormat(Gdiplus::StringFormat::GenericTypographic()) {
+  INT formatFlags = Gdiplus::StringFormatFlagsNoFitBlackBox | Gdiplus::StringFormatFlagsLineLimit;
+  if (!(flags & utfWordWrap) || (flags & utfSingleLine))
+    formatFlags |= Gdiplus::StringFormatFlagsNoWrap;
+  SetFormatFlags(formatFlags);
+  SetHotkeyPrefix(Gdiplus::HotkeyPrefixNone);
+  SetAlignment((flags & utfCenter) ? Gdiplus::StringAlignmentCenter : Gdiplus::StringAlignmentNear);
+  SetLineAlignment((flags & utfVCenter) ? Gdiplus::StringAlignmentCenter
+                                        : Gdiplus::StringAlignmentNear);
+  SetTrimming((flags & utfEllipsis) ? Gdiplus::StringTrimmingEllipsisCharacter
+                                    : Gdiplus::StringTrimmingNone);
+}
+
+}  // namespace
+
+Gdiplus::Color ToGdiplus(TUiColor color) {
+  return Gdiplus::Color(255, static_cast<BYTE>(UiRed(color)), static_cast<BYTE>(UiGreen(color)),
+                        static_cast<BYTE>(UiBlue(color)));
+}
+
+TUiCanvas::TUiCanvas(HDC dc) : FGraphics(dc) {
+  FGraphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
+  FGraphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+  FGraphics.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit);
+}
+
+int TUiCanvas::TextWidth(std::string_view text) {
+  if (!FFont || text.empty()) return 0;
+  std::wstring wide = Widen(text);
+  TTextFormat format(utfSingleLine);
+  format.SetFormatFlags(format.GetFormatFlags() | Gdiplus::StringFormatFlagsMeasureTrailingSpaces);
+  Gdiplus::RectF bounds;
+  FGraphics.MeasureString(wide.c_str(), static_cast<INT>(wide.size()), FFont.get(),
+                          Gdiplus::PointF(0, 0), &format, &bounds);
+  return static_cast<int>(std::ceil(bounds.Width));
+}
+
+void TUiCanvas::TextRect(const RECT& bounds, std::string_view text, TUiColor color,
+                         unsigned flags) {
+  if (!FFont || text.empty() || bounds.right <= bounds.left || bounds.bottom <= bounds.top) return;
+  std::wstring wide = Widen(text);
+  TTextFormat format(flags);
+  Gdiplus::SolidBrush brush(ToGdiplus(color));
+  Gdiplus::RectF layout(static_cast<Gdiplus::REAL>(bounds.left),
+                        static_cast<Gdiplus::REAL>(bounds.top),
+                        static_cast<Gdiplus::REAL>(bounds.right - bounds.left),
+                        static_cast<Gdiplus::REAL>(bounds.bottom - bounds.top));
+  FGraphics.DrawString(wide.c_str(), static_cast<INT>(wide.size()), FFont.get(), layout, &format,
+                       &brush);
+}
+
+void TUiCanvas::FillSolid(const RECT& bounds, TUiColor color) {
+  // Hard edges: without anti-aliasing a column or background covers exactly its pixels.
+  Gdiplus::SmoothingMode smoothing = FGraphics.GetSmoothingMode();
+  Gdiplus::PixelOffsetMode offset = FGraphics.GetPixelOffsetMode();
+  FGraphics.SetSmoothingMode(Gdiplus::SmoothingModeNone);
+  FGraphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeNone);
+  Gdiplus::SolidBrush brush(ToGdiplus(color));
+  FGraphics.FillRectangle(&brush, static_cast<INT>(bounds.left), static_cast<INT>(bounds.top),
+                          static_cast<INT>(bounds.right - bounds.left),
+                          static_cast<INT>(bounds.bottom - bounds.top));
+  FGraphics.SetPixelOffsetMode(offset);
+  FGraphics.SetSmoothingMode(smoothing);
+}
+
+void SetCanvasFont(TUiCanvas& canvas, int ppi, double points, unsigned style,
+                   std::string_view face) {
+  canvas.SetFont(CreateUiFont(face, FontPixels(points, ppi), style));
+}
+
+}  // namespace hx
+

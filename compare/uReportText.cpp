@@ -1,0 +1,222 @@
+#include "compare/uReportText.h"
+
+#include <array>
+#include <cstring>
+#include <utility>
+
+#include "model/uErrors.h"
+#include "platform/uUnicode.h"
+
+namespace hx {
+
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::size_t kShortenAbove = 240;
+constexpr std::size_t kShortenTo = 200;
+
+// 0: copied as it is; 1: escaped; 2: starts a multi-byte sequence that must be checked.
+constexpr std::array<unsigned char, 256> MakeByteClasses() {
+  std::array<unsigned char, 256> classes{};
+  for (int b = 0x80; b < 256; ++b) classes[b] = 2;
+  for (unsigned char c : {'"', '&', '\'', '<', '>'}) classes[c] = 1;
+  return classes;
+}
+constexpr std::array<unsigned char, 256> kByteClasses = MakeByteClasses();
+
+bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+// Whether eight bytes need no attention: all ASCII and none of the five escaped characters.
+// Most of a report's text is such runs, so they are passed over a word at a time.
+bool IsPlainWord(const unsigned char* p) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighs = 0x8080808080808080ull;
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  if (word & kHighs) return false;
+  // A byte of word ^ (c * kOnes) is zero exactly where word holds c.
+  const auto holds = [word](unsigned char c) {
+    const uint64_t x = word ^ (c * kOnes);
+    return ((x - kOnes) & ~x & kHighs) != 0;
+  };
+  return !(holds('"') || holds('&') || holds('\'') || holds('<') || holds('>'));
+}
+
+// The length of the well-formed UTF-8 sequence at p (surrogates are not well-formed), or 0.
+std::size_t WellFormedLength(const unsigned char* p, std::size_t left) {
+  const unsigned lead = p[0];
+  if (lead >= 0xC2 && lead <= 0xDF) return left >= 2 && IsContinuation(p[1]) ? 2 : 0;
+  if (lead >= 0xE0 && lead <= 0xEF) {
+    if (left < 3 || !IsContinuation(p[2])) return 0;
+    const unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
+    const unsigned high = lead == 0xED ? 0x9F : 0xBF;
+    return p[1] >= low && p[1] <= high ? 3 : 0;
+  }
+  if (lead >= 0xF0 && lead <= 0xF4) {
+    if (left < 4 || !IsContinuation(p[2]) || !IsContinuation(p[3])) return 0;
+    const unsigned low = lead == 0xF0 ? 0x90 : 0x80;
+    const unsigned high = lead == 0xF4 ? 0x8F : 0xBF;
+    return p[1] >= low && p[1] <= high ? 4 : 0;
+  }
+  return 0;
+}
+
+// An encoded unpaired surrogate (ED A0..BF xx) is three bytes and one replacement character;
+// any other ill-formed byte is one.
+std::size_t IllFormedLength(const unsigned char* p, std::size_t left) {
+  if (left >= 3 && p[0] == 0xED && p[1] >= 0xA0 && p[1] <= 0xBF && IsContinuation(p[2])) return 3;
+  return 1;
+}
+
+const char* EntityOf(char c) {
+  switch (c) {
+    case '"': return "&quot;";
+    case '&': return "&amp;";
+    case '\'': return "&#39;";
+    case '<': return "&lt;";
+    default: return "&gt;";
+  }
+}
+
+// The byte length of the first AUnits UTF-16 code units of a WTF-8 text, and whether that
+// count ends in the middle of a four-byte sequence (between the two halves of a pair).
+std::pair<std::size_t, bool> PrefixOfUnits(std::string_view text, std::size_t AUnits) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t pos = 0;
+  std::size_t units = 0;
+  while (pos < text.size() && units < AUnits) {
+    const std::size_t length = p[pos] < 0x80 ? 1 : WellFormedLength(p + pos, text.size() - pos);
+    if (length == 4) {
+      if (units + 2 > AUnits) return {pos, true};
+      units += 2;
+    } else {
+      ++units;
+    }
+    pos += length != 0 ? length : IllFormedLength(p + pos, text.size() - pos);
+  }
+  return {pos, false};
+}
+
+// The high surrogate that begins the four-byte sequence at p, in its three-byte WTF-8 form.
+std::string HighSurrogateOf(const unsigned char* p) {
+  const char32_t cp = ((p[0] & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
+  const char16_t high = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+  return Utf16ToUtf8(&high, 1);
+}
+
+}  // namespace
+
+void AppendHtmlEscaped(std::string& out, std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  std::size_t pos = 0;
+  while (pos < size) {
+    std::size_t run = pos;
+    while (run + 8 <= size && IsPlainWord(p + run)) run += 8;
+    while (run < size && kByteClasses[p[run]] == 0) ++run;
+    out.append(text.data() + pos, run - pos);
+    pos = run;
+    if (pos == size) break;
+    if (kByteClasses[p[pos]] == 1) {
+      out.append(EntityOf(text[pos]));
+      ++pos;
+      continue;
+    }
+    const std::size_t length = WellFormedLength(p + pos, size - pos);
+    if (length != 0) {
+      out.append(text.data() + pos, length);
+      pos += length;
+    } else {
+      out.append(kReplacement);
+      pos += IllFormedLength(p + pos, size - pos);
+    }
+  }
+}
+
+std::string HtmlEscape(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendHtmlEscaped(out, text);
+  return out;
+}
+
+std::string FormatCount(int64_t value, std::string_view thousandSeparator) {
+  const bool negative = value < 0;
+  uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + magnitude % 10));
+    magnitude /= 10;
+  } while (magnitude != 0);
+  std::string result = negative ? "-" : "";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i != 0 && (digits.size() - i) % 3 == 0) result.append(thousandSeparator);
+    result += digits[i];
+  }
+  return result;
+}
+
+bool NeedsShortening(std::string_view value) {
+  return value.size() > kShortenAbove && Utf16Length(value) > kShortenAbove;
+}
+
+std::string ShortenReportValue(std::string_view value, std::string_view thousandSeparator) {
+  if (!NeedsShortening(value)) return std::string(value);
+  const std::size_t units = Utf16Length(value);
+  const auto [bytes, splitsPair] = PrefixOfUnits(value, kShortenTo);
+  std::string result(value.substr(0, bytes));
+  // The 200th unit may be the first half of a pair; it is kept alone, as the count says.
+  if (splitsPair) result += HighSurrogateOf(reinterpret_cast<const unsigned char*>(value.data()) + bytes);
+  result += "... (" + FormatCount(static_cast<int64_t>(units), thousandSeparator) + " characters in all)";
+  return result;
+}
+
+const char* CategoryHeadingId(TDiffCategory category) {
+  static const char* const kIds[] = {"files", "registry", "programs", "services", "drivers"};
+  return kIds[category];
+}
+
+const char* KindRowClass(TDiffKind kind) {
+  static const char* const kClasses[] = {"add", "rem", "mod"};
+  return kClasses[kind];
+}
+
+TReportWriter::TReportWriter(std::string APath) : FPath(std::move(APath)) {
+  if (!FFile.Create(FPath)) throw Exception("The file " + FPath + " could not be created.");
+  FBuffer.reserve(kFlushAt + 64 * 1024);
+  FBuffer.append(kBom);
+}
+
+void TReportWriter::AppendFileBytes(const std::string& APath) {
+  Flush();
+  TFileStream source;
+  if (!source.OpenRead(APath)) throw Exception("The file " + APath + " could not be read.");
+  std::string chunk(1 << 20, '\0');
+  bool first = true;
+  for (;;) {
+    const std::ptrdiff_t read = source.Read(chunk.data(), chunk.size());
+    if (read < 0) throw Exception("The file " + APath + " could not be read.");
+    if (read == 0) break;
+    std::string_view bytes(chunk.data(), static_cast<std::size_t>(read));
+    // The mark is the first thing the section wrote, so the first read holds all of it.
+    if (first && bytes.substr(0, kBom.size()) == kBom) bytes.remove_prefix(kBom.size());
+    first = false;
+    if (!FFile.Write(bytes.data(), bytes.size())) Fail();
+  }
+}
+
+void TReportWriter::Close(bool AFlushToDisk) {
+  Flush();
+  if (!FFile.Close(AFlushToDisk)) Fail();
+}
+
+void TReportWriter::Flush() {
+  if (FBuffer.empty()) return;
+  if (!FFile.Write(FBuffer.data(), FBuffer.size())) Fail();
+  FBuffer.clear();
+}
+
+void TReportWriter::Fail() const { throw Exception("The file " + FPath + " could not be written."); }
+
+}  // namespace hx

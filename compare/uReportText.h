@@ -1,0 +1,74 @@
+#pragma once
+// The report's text at its smallest: HTML escaping, numbers, shortened values, the fixed
+// vocabularies of categories and kinds, and the writer that puts UTF-8 lines into a file.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "model/uModels.h"
+#include "platform/uFileStream.h"
+
+namespace hx {
+
+// Appends the text with ", &, ', < and > as &quot; &amp; &#39; &lt; &gt;. The page must be
+// valid UTF-8 while snapshot texts are WTF-8: an unpaired surrogate, or any byte that is not
+// part of a well-formed sequence, is written as U+FFFD.
+void AppendHtmlEscaped(std::string& out, std::string_view text);
+std::string HtmlEscape(std::string_view text);
+
+// A whole number with the thousands separator given (the user's, read by the caller once).
+std::string FormatCount(int64_t value, std::string_view thousandSeparator);
+
+// A value longer than 240 characters (UTF-16 code units) becomes its first 200 followed by
+// "... (N characters in all)"; shorter ones come back unchanged.
+std::string ShortenReportValue(std::string_view value, std::string_view thousandSeparator);
+// Whether ShortenReportValue would change the value: cheap for the many short ones, which
+// have fewer bytes than the limit and so fewer units too.
+bool NeedsShortening(std::string_view value);
+
+// "files", "registry", "programs", "services", "drivers": the headings' ids.
+const char* CategoryHeadingId(TDiffCategory category);
+// "add", "rem", "mod": the rows' classes, which the page's filter reads.
+const char* KindRowClass(TDiffKind kind);
+
+// Writes a UTF-8 file that starts with a byte-order mark, with CR LF line ends, buffering what
+// it is given. Every failure raises an Exception naming the file.
+class TReportWriter {
+public:
+  explicit TReportWriter(std::string APath);
+  TReportWriter(const TReportWriter&) = delete;
+  TReportWriter& operator=(const TReportWriter&) = delete;
+
+  void Write(std::string_view text) {
+    FBuffer.append(text);
+    if (FBuffer.size() >= kFlushAt) Flush();
+  }
+  void WriteEscaped(std::string_view text) {
+    AppendHtmlEscaped(FBuffer, text);
+    if (FBuffer.size() >= kFlushAt) Flush();
+  }
+  void WriteLine(std::string_view text) {
+    FBuffer.append(text);
+    EndLine();
+  }
+  void EndLine() {
+    FBuffer.append("\r\n");
+    if (FBuffer.size() >= kFlushAt) Flush();
+  }
+  // Appends the bytes of another file, without a UTF-8 byte-order mark at its start.
+  void AppendFileBytes(const std::string& APath);
+  // Writes out what is buffered and closes the file; AFlushToDisk before it is renamed.
+  void Close(bool AFlushToDisk);
+
+private:
+  static constexpr std::size_t kFlushAt = 256 * 1024;
+
+  std::string FPath;
+  TFileStream FFile;
+  std::string FBuffer;
+
+  void Flush();
+  [[noreturn]] void Fail() const;
+};
+
+}  // namespace hx

@@ -1,0 +1,76 @@
+#pragma once
+// The program never deletes from the registry itself: for the ticked hits it writes a backup
+// .reg file that puts the entries back and a removal .reg file that deletes them, for the user
+// to read and import with Registry Editor. Both are UTF-16 LE with a byte-order mark and CR LF.
+//
+// Registry names may hold CR, LF or NUL. Written raw, such a name would end its line and the
+// rest would be imported as a header or a deletion the user never saw, so an entry with such
+// a name is only ever mentioned in a comment, and comment texts are kept to one line.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "regfind/uRegSearch.h"
+
+namespace hx {
+
+// The ticked hits that go into one file, in file order: key hits in list order, then value
+// hits by key path; values inside a ticked key are left to that key. Borrowed from AHits.
+std::vector<TRegHit*> SelectHitsForFile(const TRegHitList& AHits, bool ALeaveOutLeaveAlone);
+
+struct TRegFileNames {
+  std::string Backup;
+  std::string Removal;  // empty: no removal file
+};
+
+// The pair of file names for the name chosen in the save dialog ("Foo.reg" and
+// "Foo - backup.reg" both give "Foo - backup.reg" and "Foo - remove.reg").
+TRegFileNames RegFilePair(std::string_view AChosenName, bool AWantRemoval);
+
+// Writes the backup file (reading the live registry) and, when ARemovalFile is not empty, the
+// removal file (from the hit list alone). Each file appears under its name only when it is
+// complete; on any failure an hx::Exception is raised and neither file was written, except
+// that a backup already in place stays when only the removal file's last step fails.
+// Returns the number of deletion lines in the removal file.
+int WriteRegFiles(const TRegHitList& AHits, std::string_view ASearchText, const std::string& ABackupFile,
+                  const std::string& ARemovalFile);
+
+// --- Line builders.
+
+// Between double quotes, with backslashes and double quotes escaped.
+std::string RegQuote(std::string_view AText);
+// "@" for the default value, else the quoted name.
+std::string RegValueName(std::string_view AName);
+// Prefix followed by the bytes as "xx," pairs, continued with "\" CR LF and two spaces
+// wherever a line would pass 77 characters.
+std::string RegHexList(std::string_view APrefix, const uint8_t* ABytes, std::size_t ACount);
+// One value as Registry Editor writes it: a quoted string, dword:, hex: or hex(type):.
+std::string RegValueLine(std::string_view AName, uint32_t AType, const std::vector<uint8_t>& AData);
+
+// True when a key or value name can stand in a .reg line: it holds no CR, LF or NUL.
+bool IsRegFileSafeName(std::string_view AName);
+// A text made fit for one comment line: CR and LF become spaces, NUL is dropped.
+std::string RegCommentText(std::string_view AText);
+
+// The lines of one .reg file, kept as UTF-16 until they are written.
+class TRegFileText {
+public:
+  // The text and CR LF; the text must hold no line break of its own.
+  void Line(std::string_view AText = {});
+  // "; " and the text, kept to one line.
+  void Comment(std::string_view AText);
+  // The file's bytes: FF FE, then the lines as UTF-16 LE.
+  std::string Bytes() const;
+
+private:
+  std::u16string FText;
+};
+
+// A whole key as sections: its header and values, an empty line, then each subkey the same
+// way in case-insensitive name order. Values and subkeys that cannot be read are left out;
+// those whose names cannot be written safely are left out with a comment.
+void WriteKeyTree(TRegFileText& AOut, TRegHandle AKey, const std::string& APath);
+
+}  // namespace hx

@@ -1,0 +1,126 @@
+#!/usr/bin/env bash
+# Runs the Wine timing harnesses of a Windows build (bench/wine; the windows preset builds them)
+# in the build folder's own prefix, with one Wine server kept alive for the whole run so that
+# start-up costs stay out of the figures. Each harness prints its own times and ratio. Stops
+# only what it started.
+#
+# Usage: scripts/bench-wine.sh BUILD_DIR
+set -euo pipefail
+
+[ $# -eq 1 ] || { echo "usage: $0 BUILD_DIR" >&2; exit 2; }
+[ -f "$1/CMakeCache.txt" ] || { echo "bench-wine: $1 is not a configured build folder" >&2; exit 2; }
+build="$(cd "$1" && pwd)"
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+
+WINEPREFIX="$("$here/wine-prefix.sh" "$build")"
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+server_pid=""
+cleanup() {
+  if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
+    wineserver -k >/dev/null 2>&1 || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
+}
+trap cleanup EXIT
+wineserver -f -p </dev/null >/dev/null 2>&1 &
+server_pid=$!
+# An .exe in the current folder named like a Wine tool would run instead of it.
+(cd / && wine cmd /c exit </dev/null >/dev/null 2>&1) || true
+
+harness() {
+  local exe="$build/bench/wine/$1.exe"
+  [ -f "$exe" ] || { echo "bench-wine: $exe is missing (build the windows preset first)" >&2; return 1; }
+  shift
+  (cd / && wine "$exe" "$@" </dev/null)
+}
+
+status=0
+
+# --- File walk: ScanFiles against a bare FindFirstFileExW walk over 200,000 files in 20,000
+# folders (20 folders of 10 files and 999 subfolders of 10 files each), made once on the Linux
+# side in the build folder and reached through drive Z:, so that the test prefix (whose drive C
+# tests walk and which is copied below) stays small. Built under another name and renamed, so
+# an interrupted run never leaves a partial tree behind.
+tree="$build/benchtree"
+if [ ! -d "$tree" ]; then
+  echo "bench-wine: making $tree"
+  rm -rf "$tree.new"
+  python3 - "$tree.new" <<'PY'
+import os, sys
+root = sys.argv[1]
+def files(folder):
+    for n in range(10):
+        with open(os.path.join(folder, "file%d.txt" % n), "w") as f:
+            f.write("x" * n)
+for top in range(20):
+    folder = os.path.join(root, "top%02d" % top)
+    os.makedirs(folder)
+    files(folder)
+    for sub in range(999):
+        child = os.path.join(folder, "sub%03d" % sub)
+        os.mkdir(child)
+        files(child)
+PY
+  mv "$tree.new" "$tree"
+fi
+harness bench_file_walk "Z:${tree//\//\\}" || status=1
+
+# --- Registry walk: ScanRegistry against two bare walks over HKLM, HKCU and HKU, in a copy of
+# the prefix whose registry holds 300,000 generated keys more (HalvexaBench under HKLM\Software
+# and HKCU\Software, 750,000 values of the common types, some larger than a page), so that the
+# test prefix stays small. Made once, under another name, and renamed when complete.
+bench_prefix="$build/benchprefix"
+bench_recipe="halvexa-bench-registry 1"
+if [ "$(cat "$bench_prefix/.halvexa-bench-registry" 2>/dev/null)" != "$bench_recipe" ]; then
+  echo "bench-wine: making $bench_prefix"
+  rm -rf "$bench_prefix" "$bench_prefix.new"
+  # The server saves the registry by writing a new file and renaming it, so a copy taken while
+  # it runs holds complete files.
+  cp -a "$WINEPREFIX" "$bench_prefix.new"
+  reg_file="$build/benchprefix-registry.reg"
+  python3 - "$reg_file" <<'PY'
+import sys
+out = open(sys.argv[1], "w", newline="\r\n")
+out.write("REGEDIT4\n\n")
+def key(root, group, item):
+    out.write("[%s\\Software\\HalvexaBench\\Group%03d\\Item%04d]\n" % (root, group, item))
+    kind = item % 6
+    if kind >= 1:
+        out.write('@="Item %d of group %d"\n' % (item, group))
+    if kind >= 2:
+        out.write('"InstallLocation"="C:\\\\Program Files\\\\Vendor %03d\\\\Product %04d"\n' % (group, item))
+        out.write('"Flags"=dword:%08x\n' % (item * 2654435761 % 2**32))
+    if kind >= 3:
+        out.write('"Blob"=hex:' + ",".join("%02x" % ((item + i) % 256) for i in range(16)) + "\n")
+    if kind >= 4:
+        out.write('"Stamp"=hex(b):' + ",".join("%02x" % ((group * item + i) % 256) for i in range(8)) + "\n")
+    if kind >= 5:
+        out.write('"Display Name With A Longer Name Than Most"="Component number %d"\n' % item)
+    if item % 200 == 7:
+        out.write('"Large"=hex:' + ",".join("%02x" % (i % 256) for i in range(6000)) + "\n")
+    out.write("\n")
+for group in range(250):
+    for item in range(1000):
+        key("HKEY_LOCAL_MACHINE", group, item)
+for group in range(50):
+    for item in range(1000):
+        key("HKEY_CURRENT_USER", group, item)
+out.close()
+PY
+  started=$SECONDS
+  (cd / && WINEPREFIX="$bench_prefix.new" wine reg import "Z:${reg_file//\//\\}" </dev/null >/dev/null)
+  # The registry reaches the prefix's files when its server ends.
+  WINEPREFIX="$bench_prefix.new" wineserver -w
+  rm -f "$reg_file"
+  echo "$bench_recipe" >"$bench_prefix.new/.halvexa-bench-registry"
+  mv "$bench_prefix.new" "$bench_prefix"
+  echo "bench-wine: registry enlarged in $((SECONDS - started)) s"
+fi
+WINEPREFIX="$bench_prefix" harness bench_registry_walk || status=1
+# --- Registry search: SearchRegistry over HKLM and HKCU of the same enlarged prefix, for a word
+# that matches little, against a bare walk that makes the same registry calls.
+WINEPREFIX="$bench_prefix" harness bench_reg_search || status=1
+WINEPREFIX="$bench_prefix" wineserver -w
+
+exit $status

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Ctrl+C on a running halvexa-cli.exe: Wine turns SIGINT into the console's CTRL_C_EVENT, as a
+# terminal on Windows does. The capture must end with exit code 130, say so on stderr, print
+# nothing on stdout and leave neither the snapshot nor its temporary file.
+#
+# Usage: cli-interrupt-test.sh HALVEXA-CLI.EXE SCRIPTS_DIR
+set -uo pipefail
+
+exe="$1"
+scripts="$2"
+work="$(mktemp -d)"
+pid=""
+cleanup() {
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAILED: $*"; echo "--- stderr"; cat "$work/err"; exit 1; }
+
+mkdir "$work/snaps"
+# Wine maps the Linux root to Z:.
+folder="Z:${work//\//\\}\\snaps"
+"$scripts/wine-run.sh" "$exe" snapshot --registry all --drives all --folder "$folder" >"$work/out" 2>"$work/err" &
+pid=$!
+
+for _ in $(seq 600); do
+  compgen -G "$work/snaps/*.hxsnap.tmp" >/dev/null && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+compgen -G "$work/snaps/*.hxsnap.tmp" >/dev/null || fail "the capture never started writing"
+kill -INT "$pid"
+wait "$pid"
+status=$?
+pid=""
+
+[ "$status" -eq 130 ] || fail "exit code $status, not 130"
+[ ! -s "$work/out" ] || fail "stdout is not empty: $(cat "$work/out")"
+grep -q "The snapshot was cancelled." "$work/err" || fail "no cancel message"
+[ -z "$(ls -A "$work/snaps")" ] || fail "left behind: $(ls -A "$work/snaps")"
+echo "PASSED: Ctrl+C ended the capture with 130 and left nothing"

@@ -1,0 +1,168 @@
+// Runs the real halvexa-cli.exe as a separate process, its output redirected to pipes, on the
+// real (Wine) registry, and checks what a script calling it would see.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "model/uModels.h"
+#include "platform/win32/uWin32Handles.h"
+#include "snapshot/uSnapshotStore.h"
+#include "tests/win32/uWin32Fixtures.h"
+
+namespace hx {
+namespace {
+
+using test::TTestFolder;
+using test::Utf8;
+using test::Wide;
+
+struct TCliRun {
+  DWORD ExitCode = 0;
+  std::string Out;
+  std::string Err;
+};
+
+// The program sits in the build's cli folder; this test knows the way there from its own.
+std::wstring CliExePath() {
+  wchar_t self[MAX_PATH];
+  const DWORD length = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  const std::wstring path(self, length);
+  return path.substr(0, path.find_last_of(L'\\') + 1) + HALVEXA_CLI_RELATIVE_PATH;
+}
+
+// Quoted as CommandLineToArgvW reads it back: backslashes double only before a quote.
+std::wstring Quoted(const std::wstring& arg) {
+  std::wstring out = L"\"";
+  std::size_t backslashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
+    backslashes = 0;
+    out += c;
+  }
+  out.append(backslashes * 2, L'\\');
+  return out + L"\"";
+}
+
+void ReadAll(HANDLE pipe, std::string& into) {
+  char buffer[4096];
+  DWORD got = 0;
+  while (::ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) into.append(buffer, got);
+}
+
+TCliRun RunCli(const std::vector<std::wstring>& args) {
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  UniqueKernelHandle outRead, outWrite, errRead, errWrite;
+  if (!::CreatePipe(outRead.put(), outWrite.put(), &inherit, 0) ||
+      !::CreatePipe(errRead.put(), errWrite.put(), &inherit, 0))
+    throw std::runtime_error("CreatePipe failed");
+  ::SetHandleInformation(outRead.get(), HANDLE_FLAG_INHERIT, 0);
+  ::SetHandleInformation(errRead.get(), HANDLE_FLAG_INHERIT, 0);
+
+  const std::wstring exe = CliExePath();
+  std::wstring commandLine = Quoted(exe);
+  for (const std::wstring& arg : args) commandLine += L" " + Quoted(arg);
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = outWrite.get();
+  startup.hStdError = errWrite.get();
+  PROCESS_INFORMATION started{};
+  if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &startup, &started))
+    throw std::runtime_error("cannot start " + Utf8(exe) + ": error " + std::to_string(::GetLastError()));
+  UniqueKernelHandle process(started.hProcess), thread(started.hThread);
+  outWrite.reset();
+  errWrite.reset();
+
+  TCliRun run;
+  std::thread errReader([&] { ReadAll(errRead.get(), run.Err); });
+  ReadAll(outRead.get(), run.Out);
+  errReader.join();
+  ::WaitForSingleObject(process.get(), INFINITE);
+  ::GetExitCodeProcess(process.get(), &run.ExitCode);
+  return run;
+}
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find("\r\n")); }
+
+std::vector<std::wstring> NamesIn(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  UniqueFindHandle find(::FindFirstFileW((folder + L"\\*").c_str(), &found));
+  if (!find) return names;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..") names.push_back(name);
+  } while (::FindNextFileW(find.get(), &found));
+  return names;
+}
+
+TEST(CliProcessTest, SnapshotOfHkcuPrintsThePathAndSummaryInUtf8) {
+  TTestFolder folder;
+  const std::wstring name = L"Vor der Installation \u2713 \u00DC";
+  const TCliRun run = RunCli({L"snapshot", L"--registry", L"HKCU", L"--name", name, L"--folder", folder.Path()});
+  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+
+  const std::string path = FirstLine(run.Out);
+  const std::string suffix = " - " + Utf8(name) + ".hxsnap";
+  EXPECT_EQ(path.rfind(Utf8(folder.Path()) + "\\", 0), 0u) << path;
+  ASSERT_GT(path.size(), suffix.size());
+  EXPECT_EQ(path.substr(path.size() - suffix.size()), suffix);
+  EXPECT_NE(run.Out.find("\r\nName: " + Utf8(name) + "\r\n"), std::string::npos) << run.Out;
+  EXPECT_NE(run.Out.find("Completed: True"), std::string::npos);
+  EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::wstring>{Wide(path.substr(path.rfind('\\') + 1))})
+      << "the finished file and nothing else";
+
+  const std::unique_ptr<TSnapshotMeta> meta = ReadSnapshotMeta(path);
+  EXPECT_EQ(meta->Name, Utf8(name));
+  EXPECT_EQ(meta->ScopeDescription, "Registry;HKCU");
+  EXPECT_GT(meta->RegKeyCount, 10);
+  EXPECT_GT(meta->RegValueCount, 0);
+  EXPECT_EQ(meta->FileCount + meta->FolderCount + meta->AppCount(), 0);
+  EXPECT_TRUE(meta->FullyCompleted);
+}
+
+TEST(CliProcessTest, WrongUsageExitsWithTwoAndWritesNothing) {
+  TTestFolder folder;
+  const std::wstring target = folder / L"never";
+  for (const std::vector<std::wstring>& args :
+       {std::vector<std::wstring>{L"snapshot", L"--registry", L"HKXX", L"--folder", target},
+        std::vector<std::wstring>{L"snapshot", L"--registry", L"none", L"--apps", L"none", L"--folder", target},
+        std::vector<std::wstring>{L"snapshot", L"--drives", L"C", L"--folder", target}, std::vector<std::wstring>{}}) {
+    const TCliRun run = RunCli(args);
+    EXPECT_EQ(run.ExitCode, 2u);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err.rfind("halvexa-cli: ", 0), 0u) << run.Err;
+    EXPECT_NE(run.Err.find("\r\nUsage: halvexa-cli snapshot"), std::string::npos) << run.Err;
+    EXPECT_FALSE(test::PathExists(target));
+  }
+}
+
+TEST(CliProcessTest, HelpGoesToStdout) {
+  const TCliRun run = RunCli({L"--help"});
+  EXPECT_EQ(run.ExitCode, 0u);
+  EXPECT_EQ(run.Out.rfind("Usage: halvexa-cli snapshot", 0), 0u) << run.Out;
+  EXPECT_EQ(run.Err, "");
+}
+
+TEST(CliProcessTest, AFailedCaptureExitsWithOneAndLeavesNothing) {
+  TTestFolder folder;
+  test::MakeFile(folder / L"plain.txt", "a file, not a folder");
+  const TCliRun run = RunCli({L"snapshot", L"--registry", L"HKCC", L"--folder", folder / L"plain.txt\\sub"});
+  EXPECT_EQ(run.ExitCode, 1u);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_NE(run.Err.find("halvexa-cli: The snapshot could not be completed. "), std::string::npos) << run.Err;
+  EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::wstring>{L"plain.txt"});
+}
+
+}  // namespace
+}  // namespace hx

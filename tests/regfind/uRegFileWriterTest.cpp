@@ -1,0 +1,424 @@
+#include "regfind/uRegFileWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "model/uErrors.h"
+#include "platform/memory/uMemRegistry.h"
+#include "platform/memory/uMemSystem.h"
+#include "platform/uFileOps.h"
+#include "platform/uPlatform.h"
+#include "platform/uUnicode.h"
+#include "tests/support/uTempFolder.h"
+
+namespace hx {
+namespace {
+
+using namespace std::string_literals;
+
+const std::string kCu = "HKEY_CURRENT_USER\\Software\\";
+const std::string kSibling = "[-HKEY_CURRENT_USER\\Software\\Sibling]";
+
+std::vector<uint8_t> Utf16Data(std::string_view utf8, bool terminated = true) {
+  std::u16string units = Utf8ToUtf16(utf8);
+  if (terminated) units += u'\0';
+  std::vector<uint8_t> bytes;
+  for (char16_t unit : units) {
+    bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(unit >> 8));
+  }
+  return bytes;
+}
+
+std::unique_ptr<TRegHit> Hit(TRegHitKind kind, std::string path, std::string valueName, TRegRating rating,
+                             std::string reason, bool checked = true, bool locked = false) {
+  auto hit = std::make_unique<TRegHit>();
+  hit->Kind = kind;
+  hit->KeyPath = std::move(path);
+  hit->ValueName = std::move(valueName);
+  hit->Rating = rating;
+  hit->Reason = std::move(reason);
+  hit->Checked = checked;
+  hit->Locked = locked;
+  return hit;
+}
+
+// The file's expected bytes: lines ended by CR LF, "<SID>" standing for the user's SID.
+std::string FileBytes(const std::vector<std::string>& lines) {
+  TRegFileText text;
+  for (const std::string& line : lines) {
+    std::string expanded = line;
+    for (std::size_t at; (at = expanded.find("<SID>")) != std::string::npos;)
+      expanded.replace(at, 5, CurrentUserSid());
+    text.Line(expanded);
+  }
+  return text.Bytes();
+}
+
+// A line by line view of a written file, for messages that show where two files differ.
+std::string Readable(const std::string& bytes) {
+  std::u16string units;
+  for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
+    units += static_cast<char16_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
+  return Utf16ToUtf8(units);
+}
+
+class RegFileWriterTest : public ::testing::Test {
+protected:
+  TMemRegistry FRegistry;
+  TMemSystemFacts FSystem;
+  std::optional<TPlatformOverride> FPlatform;
+  test::TTempFolder FFolder;
+  TRegHitList FHits;
+
+  void SetUp() override {
+    FSystem.Env["COMPUTERNAME"] = "PC1";
+    FSystem.UserSid = "S-1-5-21-7-8-9-1001";
+    FPlatform.emplace(&FRegistry, nullptr, &FSystem);
+  }
+
+  void Add(std::unique_ptr<TRegHit> hit) { FHits.push_back(std::move(hit)); }
+
+  // Writes both files and checks them byte for byte.
+  void ExpectFiles(const std::string& search, const std::vector<std::string>& backup,
+                   const std::vector<std::string>& removal, int deletions) {
+    const TRegFileNames names = RegFilePair(FFolder / "Foo.reg", true);
+    EXPECT_EQ(WriteRegFiles(FHits, search, names.Backup, names.Removal), deletions);
+    const std::string backupBytes = test::ReadFileBytes(names.Backup);
+    const std::string removalBytes = test::ReadFileBytes(names.Removal);
+    EXPECT_EQ(backupBytes, FileBytes(backup)) << Readable(backupBytes);
+    EXPECT_EQ(removalBytes, FileBytes(removal)) << Readable(removalBytes);
+    EXPECT_EQ(FRegistry.OpenHandleCount(), 0u);
+  }
+};
+
+std::vector<std::string> RemovalHeader(std::string_view search) {
+  return {"Windows Registry Editor Version 5.00",
+          "",
+          "; REMOVAL. Double-click this file to DELETE the entries below.",
+          "; Search: \"" + std::string(search) + "\"",
+          "; Created by Halvexa 1.1.0 on PC1, 2026-01-31 14:05",
+          "; Read it first. To undo, double-click the backup file made with it:",
+          "; Foo - backup.reg",
+          "; Entries rated \"Leave alone\" are never included. Protected entries, which",
+          "; Regedit would refuse to remove, are listed as comments only.",
+          ""};
+}
+
+std::vector<std::string> BackupHeader(std::string_view search) {
+  return {"Windows Registry Editor Version 5.00",
+          "",
+          "; Backup. Double-click this file to put these entries back.",
+          "; Search: \"" + std::string(search) + "\"",
+          "; Created by Halvexa 1.1.0 on PC1, 2026-01-31 14:05",
+          ""};
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+TEST_F(RegFileWriterTest, WritesTheBackupAndRemovalFilesOfMixedHits) {
+  FRegistry.SetStringValue(kCu + "Foo", "", "Foo app");
+  FRegistry.SetValueBytes(kCu + "Foo", "Path", kRegExpandSz, Utf16Data("%P%"));
+  FRegistry.SetDwordValue(kCu + "Foo", "Count", 42);
+  FRegistry.AddKey(kCu + "Foo\\zeta");
+  FRegistry.SetValueBytes(kCu + "Foo\\Alpha", "Bin", kRegBinary, {0x01, 0xAB});
+  FRegistry.SetStringValue("HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.foo", "", "Foo.File");
+  FRegistry.SetDwordValue("HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor\\Foo", "V", 1);
+  FRegistry.SetStringValue(kCu + "Other", "Foo\\Path", "C:\\Foo\\a \"b\"");
+  FRegistry.SetStringValue(kCu + "Other", "Second", "x");
+  FRegistry.SetStringValue(kCu + "Classes\\Foo.Doc", "Icon", "foo.ico,0");
+  FRegistry.SetStringValue(kCu + "Unticked", "X", "Foo");
+
+  Add(Hit(hkValue, kCu + "Other", "Foo\\Path", rrLeftover, "Points to C:\\Foo\\a, which no longer exists."));
+  Add(Hit(hkKey, kCu + "Foo", "", rrLeftover, "Settings key for a program that is no longer installed."));
+  Add(Hit(hkValue, kCu + "Foo", "Path", rrLeftover, "Inside the key."));
+  Add(Hit(hkKey, "HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.foo", "", rrLeaveAlone, "Shared registration."));
+  Add(Hit(hkKey, "HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor\\Foo", "", rrCheck, "Vendor key. Protected.", true, true));
+  Add(Hit(hkValue, kCu + "Classes\\Foo.Doc", "Icon", rrCheck, "File type icon."));
+  Add(Hit(hkValue, kCu + "Unticked", "X", rrLeftover, "Not ticked.", false));
+  Add(Hit(hkKey, kCu + "Gone", "", rrLeftover, "Gone key."));
+  Add(Hit(hkValue, "HKEY_CURRENT_USER\\software\\OTHER", "Second", rrCheck, "Same key, other case."));
+
+  ExpectFiles("Foo",
+              BackupHeader("Foo") + std::vector<std::string>{
+                                        "[HKEY_USERS\\<SID>\\Software\\Foo]",
+                                        "@=\"Foo app\"",
+                                        "\"Path\"=hex(2):25,00,50,00,25,00,00,00",
+                                        "\"Count\"=dword:0000002a",
+                                        "",
+                                        "[HKEY_USERS\\<SID>\\Software\\Foo\\Alpha]",
+                                        "\"Bin\"=hex:01,ab",
+                                        "",
+                                        "[HKEY_USERS\\<SID>\\Software\\Foo\\zeta]",
+                                        "",
+                                        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.foo]",
+                                        "@=\"Foo.File\"",
+                                        "",
+                                        "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor\\Foo]",
+                                        "\"V\"=dword:00000001",
+                                        "",
+                                        "; Could not read HKEY_CURRENT_USER\\Software\\Gone (it may already be gone).",
+                                        "",
+                                        "[HKEY_USERS\\<SID>_Classes\\Foo.Doc]",
+                                        "\"Icon\"=\"foo.ico,0\"",
+                                        "",
+                                        "[HKEY_USERS\\<SID>\\Software\\Other]",
+                                        "\"Foo\\\\Path\"=\"C:\\\\Foo\\\\a \\\"b\\\"\"",
+                                        "\"Second\"=\"x\"",
+                                        "",
+                                    },
+              RemovalHeader("Foo") + std::vector<std::string>{
+                                         "; Likely leftover: Settings key for a program that is no longer installed.",
+                                         "[-HKEY_USERS\\<SID>\\Software\\Foo]",
+                                         "",
+                                         "; Check first: Vendor key. Protected.",
+                                         "; Left out: [-HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor\\Foo]",
+                                         "",
+                                         "; Likely leftover: Gone key.",
+                                         "[-HKEY_USERS\\<SID>\\Software\\Gone]",
+                                         "",
+                                         "[HKEY_USERS\\<SID>_Classes\\Foo.Doc]",
+                                         "; Check first: File type icon.",
+                                         "\"Icon\"=-",
+                                         "",
+                                         "[HKEY_USERS\\<SID>\\Software\\Other]",
+                                         "; Likely leftover: Points to C:\\Foo\\a, which no longer exists.",
+                                         "\"Foo\\\\Path\"=-",
+                                         "; Check first: Same key, other case.",
+                                         "\"Second\"=-",
+                                         "",
+                                     },
+              5);
+}
+
+// A name holding CR LF would end its line and smuggle in a line of its own: here a deletion
+// of a sibling key. Every such name may appear in a comment only, kept to one line.
+TEST_F(RegFileWriterTest, NamesThatWouldBreakALineAreOnlyMentionedInComments) {
+  const std::string evil = "\r\n" + kSibling;
+  FRegistry.SetStringValue(kCu + "Foo", "ok", "1");
+  FRegistry.SetStringValue(kCu + "Foo", "bad" + evil, "x");
+  FRegistry.SetStringValue(kCu + "Foo\\evil" + evil, "v", "x");
+  FRegistry.SetStringValue(kCu + "Foo\\nul"s + '\0' + "x", "v", "x");
+  FRegistry.SetStringValue(kCu + "Evil" + evil, "v", "x");
+  FRegistry.SetStringValue(kCu + "Other", "fine", "y");
+  FRegistry.SetStringValue(kCu + "Other", "a\nb", "y");
+  FRegistry.SetStringValue(kCu + "Other2", "x\0y"s, "y");
+
+  Add(Hit(hkKey, kCu + "Evil" + evil, "", rrLeftover, "Evil key."));
+  Add(Hit(hkKey, kCu + "Foo", "", rrLeftover, "Foo key."));
+  Add(Hit(hkValue, kCu + "Other", "fine", rrLeftover, "Entry \"A\r\n[-HKEY_LOCAL_MACHINE\\SOFTWARE]\nB\"\0."s));
+  Add(Hit(hkValue, kCu + "Other", "a\nb", rrLeftover, "Value."));
+  Add(Hit(hkValue, kCu + "Other2", "x\0y"s, rrLeftover, "Value."));
+
+  const std::string leftOut = "; Left out because its name cannot be written safely to a .reg file: ";
+  const std::string flatSibling = "  " + kSibling;
+  ExpectFiles(
+      "Foo\r\n[-HKEY_CURRENT_USER\\Software]",
+      BackupHeader("Foo  [-HKEY_CURRENT_USER\\Software]") +
+          std::vector<std::string>{
+              leftOut + "[HKEY_CURRENT_USER\\Software\\Evil" + flatSibling + "]",
+              "",
+              "[HKEY_USERS\\<SID>\\Software\\Foo]",
+              "\"ok\"=\"1\"",
+              leftOut + "[HKEY_CURRENT_USER\\Software\\Foo] \"bad  [-HKEY_CURRENT_USER\\\\Software\\\\Sibling]\"",
+              "",
+              leftOut + "[HKEY_CURRENT_USER\\Software\\Foo\\evil  [-HKEY_CURRENT_USER]",
+              "",
+              leftOut + "[HKEY_CURRENT_USER\\Software\\Foo\\nulx]",
+              "",
+              "[HKEY_USERS\\<SID>\\Software\\Other]",
+              "\"fine\"=\"y\"",
+              leftOut + "[HKEY_CURRENT_USER\\Software\\Other] \"a b\"",
+              "",
+              leftOut + "[HKEY_CURRENT_USER\\Software\\Other2] \"xy\"",
+              "",
+          },
+      RemovalHeader("Foo  [-HKEY_CURRENT_USER\\Software]") +
+          std::vector<std::string>{
+              leftOut + "[HKEY_CURRENT_USER\\Software\\Evil" + flatSibling + "]",
+              "",
+              "; Likely leftover: Foo key.",
+              "[-HKEY_USERS\\<SID>\\Software\\Foo]",
+              "",
+              "[HKEY_USERS\\<SID>\\Software\\Other]",
+              "; Likely leftover: Entry \"A  [-HKEY_LOCAL_MACHINE\\SOFTWARE] B\".",
+              "\"fine\"=-",
+              leftOut + "[HKEY_CURRENT_USER\\Software\\Other] \"a b\"",
+              "",
+              leftOut + "[HKEY_CURRENT_USER\\Software\\Other2] \"xy\"",
+              "",
+          },
+      2);
+}
+
+TEST_F(RegFileWriterTest, WithoutASidCurrentUserPathsStayAsTheyAre) {
+  FSystem.UserSid.clear();
+  FRegistry.SetStringValue(kCu + "Classes\\Foo", "a", "1");
+  Add(Hit(hkKey, kCu + "Classes\\Foo", "", rrLeftover, "Gone."));
+  ExpectFiles("Foo",
+              BackupHeader("Foo") + std::vector<std::string>{"[HKEY_CURRENT_USER\\Software\\Classes\\Foo]",
+                                                             "\"a\"=\"1\"", ""},
+              RemovalHeader("Foo") + std::vector<std::string>{"; Likely leftover: Gone.",
+                                                              "[-HKEY_CURRENT_USER\\Software\\Classes\\Foo]", ""},
+              1);
+}
+
+TEST_F(RegFileWriterTest, OnlyLeaveAloneTicksMakeABackupAlone) {
+  FRegistry.SetStringValue("HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.foo", "", "Foo.File");
+  Add(Hit(hkKey, "HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.foo", "", rrLeaveAlone, "Shared."));
+  const TRegFileNames names = RegFilePair(FFolder / "Foo", false);
+  EXPECT_TRUE(names.Removal.empty());
+  EXPECT_EQ(WriteRegFiles(FHits, "Foo", names.Backup, names.Removal), 0);
+  EXPECT_EQ(test::ReadFileBytes(names.Backup),
+            FileBytes(BackupHeader("Foo") + std::vector<std::string>{
+                                                "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.foo]",
+                                                "@=\"Foo.File\"",
+                                                "",
+                                            }));
+  EXPECT_FALSE(FileExists(FFolder / "Foo - remove.reg"));
+}
+
+TEST_F(RegFileWriterTest, HeaderUsesTheUsersTimeSeparatorAndReplacesAnOldFile) {
+  FSystem.TimeSep = ".";
+  const std::string path = FFolder / "Old - backup.reg";
+  test::WriteFileBytes(path, std::string(5000, 'x'));
+  EXPECT_EQ(WriteRegFiles(FHits, "Foo", path, ""), 0);
+  std::vector<std::string> lines = BackupHeader("Foo");
+  lines[4] = "; Created by Halvexa 1.1.0 on PC1, 2026-01-31 14.05";
+  EXPECT_EQ(test::ReadFileBytes(path), FileBytes(lines));
+  EXPECT_FALSE(FileExists(path + ".tmp"));
+}
+
+TEST_F(RegFileWriterTest, AFileThatCannotBeWrittenLeavesNeitherFile) {
+  const std::string backup = FFolder / "Foo - backup.reg";
+  const std::string missing = FFolder / "missing";
+  const std::string removal = missing + "/Foo - remove.reg";
+  Add(Hit(hkKey, kCu + "Foo", "", rrLeftover, "Gone."));
+  EXPECT_THROW(WriteRegFiles(FHits, "Foo", backup, removal), Exception);
+  EXPECT_FALSE(FileExists(backup));
+  EXPECT_FALSE(FileExists(backup + ".tmp"));
+  EXPECT_THROW(WriteRegFiles(FHits, "Foo", missing + "/Foo - backup.reg", ""), Exception);
+  EXPECT_FALSE(DirectoryExists(missing));
+}
+
+TEST(RegFileLines, QuotesNamesAndStrings) {
+  EXPECT_EQ(RegQuote(""), "\"\"");
+  EXPECT_EQ(RegQuote("C:\\a \"b\""), "\"C:\\\\a \\\"b\\\"\"");
+  EXPECT_EQ(RegValueName(""), "@");
+  EXPECT_EQ(RegValueName("a\\\"b"), "\"a\\\\\\\"b\"");
+}
+
+TEST(RegFileLines, WritesEachTypeAsRegistryEditorReadsIt) {
+  struct TCase {
+    uint32_t Type;
+    std::vector<uint8_t> Data;
+    std::string Line;
+  };
+  const std::vector<uint8_t> abc = Utf16Data("abc");
+  std::vector<uint8_t> odd = abc;
+  odd.push_back(0x41);
+  const TCase cases[] = {
+      {kRegSz, abc, "\"n\"=\"abc\""},
+      {kRegSz, Utf16Data("abc", false), "\"n\"=\"abc\""},
+      {kRegSz, {}, "\"n\"=\"\""},
+      {kRegSz, Utf16Data("a\nb"), "\"n\"=hex(1):61,00,0a,00,62,00,00,00"},
+      {kRegSz, Utf16Data("a\rb", false), "\"n\"=hex(1):61,00,0d,00,62,00"},
+      {kRegSz, Utf16Data("a\0b"s), "\"n\"=hex(1):61,00,00,00,62,00,00,00"},
+      {kRegSz, odd, "\"n\"=hex(1):61,00,62,00,63,00,00,00,41"},
+      {kRegSz, Utf16Data("\xC3\xA9\\\""), "\"n\"=\"\xC3\xA9\\\\\\\"\""},
+      {kRegDword, {0x2A, 0, 0, 0}, "\"n\"=dword:0000002a"},
+      {kRegDword, {0xFF, 0xFF, 0xFF, 0xFF}, "\"n\"=dword:ffffffff"},
+      {kRegDword, {1, 2, 3}, "\"n\"=hex(4):01,02,03"},
+      {kRegQword, {1, 0, 0, 0, 0, 0, 0, 0x80}, "\"n\"=hex(b):01,00,00,00,00,00,00,80"},
+      {kRegBinary, {}, "\"n\"=hex:"},
+      {kRegNone, {}, "\"n\"=hex(0):"},
+      {kRegExpandSz, Utf16Data("%A%"), "\"n\"=hex(2):25,00,41,00,25,00,00,00"},
+      {kRegMultiSz, {0x61, 0, 0, 0, 0, 0}, "\"n\"=hex(7):61,00,00,00,00,00"},
+      {0x20000, {0xFE}, "\"n\"=hex(20000):fe"},
+  };
+  for (const TCase& c : cases) EXPECT_EQ(RegValueLine("n", c.Type, c.Data), c.Line) << c.Line;
+}
+
+TEST(RegFileLines, HexListsWrapBeforeColumn77) {
+  std::vector<uint8_t> bytes(30);
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i);
+  // The prefix is 17 characters, so 20 bytes of three characters fill the first line to 77.
+  EXPECT_EQ(RegValueLine("abcdefghij", kRegBinary, bytes),
+            "\"abcdefghij\"=hex:00,01,02,03,04,05,06,07,08,09,0a,0b,0c,0d,0e,0f,10,11,12,13,\\\r\n"
+            "  14,15,16,17,18,19,1a,1b,1c,1d");
+  // The last byte has no comma, so two characters still fit where three would not.
+  EXPECT_EQ(RegHexList(std::string(75, 'p'), bytes.data(), 1), std::string(75, 'p') + "00");
+  EXPECT_EQ(RegHexList(std::string(75, 'p'), bytes.data(), 2), std::string(75, 'p') + "\\\r\n  00,01");
+  // Width is counted in characters, not in UTF-8 bytes: this prefix is 75 characters.
+  const std::string wide = std::string(37, 'p') + "\xC3\xA9\xC3\xA9" + std::string(36, 'p');
+  EXPECT_EQ(RegHexList(wide, bytes.data(), 1), wide + "00");
+  // A continuation line holds 25 bytes: two spaces and 25 * 3 characters make 77.
+  std::string full;
+  for (int i = 0; i < 25; ++i) full += "ee,";
+  const std::vector<uint8_t> many(80, 0xEE);
+  EXPECT_EQ(RegHexList("p", many.data(), many.size()),
+            "p" + full + "\\\r\n  " + full + "\\\r\n  " + full + "\\\r\n  ee,ee,ee,ee,ee");
+}
+
+TEST(RegFileLines, CommentsAreKeptToOneLine) {
+  EXPECT_TRUE(IsRegFileSafeName("a]b=c\\\"d"));
+  for (const std::string& name : {"a\rb"s, "a\nb"s, "a\0b"s}) EXPECT_FALSE(IsRegFileSafeName(name));
+  EXPECT_EQ(RegCommentText("a\r\nb\0c\n"s), "a  bc ");
+}
+
+TEST(RegFilePair, DerivesBothNamesFromTheChosenOne) {
+  struct TCase {
+    const char* Chosen;
+    bool Removal;
+    const char* Backup;
+    const char* Remove;
+  };
+  const TCase cases[] = {
+      {"C:\\B\\Foo - 2025-01-01 10-00 - backup.reg", true, "C:\\B\\Foo - 2025-01-01 10-00 - backup.reg",
+       "C:\\B\\Foo - 2025-01-01 10-00 - remove.reg"},
+      {"Foo", true, "Foo - backup.reg", "Foo - remove.reg"},
+      {"Foo - REMOVE.reg", true, "Foo - backup.reg", "Foo - remove.reg"},
+      {"Foo - remove - Backup.txt", true, "Foo - backup.reg", "Foo - remove.reg"},
+      {"Foo - backup - remove.reg", true, "Foo - backup - backup.reg", "Foo - backup - remove.reg"},
+      {"C:\\v1.2\\Foo", false, "C:\\v1.2\\Foo - backup.reg", ""},
+      {"Foo.v2.reg", false, "Foo.v2 - backup.reg", ""},
+  };
+  for (const TCase& c : cases) {
+    const TRegFileNames names = RegFilePair(c.Chosen, c.Removal);
+    EXPECT_EQ(names.Backup, c.Backup) << c.Chosen;
+    EXPECT_EQ(names.Removal, c.Remove) << c.Chosen;
+  }
+}
+
+TEST(SelectHitsForFile, OrdersKeysThenValuesAndLeavesValuesToTheirKeys) {
+  TRegHitList hits;
+  hits.push_back(Hit(hkValue, kCu + "b", "1", rrCheck, ""));
+  hits.push_back(Hit(hkKey, kCu + "Foo", "", rrLeaveAlone, ""));
+  hits.push_back(Hit(hkValue, kCu + "Foo\\Sub", "2", rrCheck, ""));
+  hits.push_back(Hit(hkValue, kCu + "Foo2", "3", rrCheck, ""));
+  hits.push_back(Hit(hkValue, kCu + "Aa", "4", rrCheck, ""));
+  hits.push_back(Hit(hkKey, kCu + "Bar", "", rrLeftover, ""));
+  hits.push_back(Hit(hkValue, kCu + "B", "5", rrCheck, ""));
+  hits.push_back(Hit(hkValue, kCu + "a_", "6", rrCheck, ""));
+  hits.push_back(Hit(hkValue, kCu + "Bar", "7", rrCheck, "", true));
+  hits.push_back(Hit(hkValue, kCu + "C", "8", rrCheck, "", false));
+  auto names = [&](bool leaveOut) {
+    std::string text;
+    for (const TRegHit* hit : SelectHitsForFile(hits, leaveOut))
+      text += (hit->Kind == hkKey ? hit->KeyPath.substr(kCu.size()) : hit->ValueName) + " ";
+    return text;
+  };
+  // "a_" sorts after "Aa": a-z fold to upper case before "_" is compared.
+  EXPECT_EQ(names(false), "Foo Bar 4 6 1 5 3 ");
+  EXPECT_EQ(names(true), "Bar 4 6 1 5 3 2 ");
+}
+
+}  // namespace
+}  // namespace hx

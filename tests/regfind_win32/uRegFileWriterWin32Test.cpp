@@ -1,0 +1,210 @@
+// The .reg files against the reader that matters: Wine's own regedit imports them into the
+// real (Wine) registry, and the tree is read back with plain Win32 calls.
+#include "tests/win32/uWin32Fixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "model/uUtil.h"
+#include "regfind/uRegFileWriter.h"
+
+namespace hx {
+namespace {
+
+using namespace std::string_literals;
+using test::Utf8;
+
+// Every key below the test key (by its path relative to it) with each value as
+// "name|type|hex bytes", in a stable order so that two trees compare as two lists.
+std::vector<std::string> ReadTree(HKEY key, const std::wstring& path = {}) {
+  std::vector<std::string> lines{"[" + Utf8(path) + "]"};
+  std::map<std::wstring, std::string> values;
+  std::vector<wchar_t> name(16384);
+  std::vector<BYTE> data(1 << 20);
+  for (DWORD index = 0;; ++index) {
+    DWORD nameChars = static_cast<DWORD>(name.size());
+    DWORD type = 0;
+    DWORD bytes = static_cast<DWORD>(data.size());
+    if (::RegEnumValueW(key, index, name.data(), &nameChars, nullptr, &type, data.data(), &bytes) != ERROR_SUCCESS)
+      break;
+    std::string text = "|" + std::to_string(type) + "|";
+    for (DWORD i = 0; i < bytes; ++i) text += Format("%.2x", data[i]);
+    values[std::wstring(name.data(), nameChars)] = text;
+  }
+  for (const auto& [valueName, text] : values) lines.push_back("  \"" + Utf8(valueName) + "\"" + text);
+  std::vector<std::wstring> subkeys;
+  for (DWORD index = 0;; ++index) {
+    DWORD nameChars = static_cast<DWORD>(name.size());
+    if (::RegEnumKeyExW(key, index, name.data(), &nameChars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+      break;
+    subkeys.emplace_back(name.data(), nameChars);
+  }
+  std::sort(subkeys.begin(), subkeys.end());
+  for (const std::wstring& subkey : subkeys) {
+    UniqueRegKey child;
+    if (::RegOpenKeyExW(key, subkey.c_str(), 0, KEY_READ, child.put()) != ERROR_SUCCESS) continue;
+    const std::vector<std::string> below = ReadTree(child.get(), path.empty() ? subkey : path + L"\\" + subkey);
+    lines.insert(lines.end(), below.begin(), below.end());
+  }
+  return lines;
+}
+
+struct TValueRef {
+  std::string Key;  // relative to the test key, as ReadTree names it
+  std::string Name;
+};
+
+// The tree without some keys (each with everything below it) and some single values.
+std::vector<std::string> Without(const std::vector<std::string>& tree, const std::vector<std::string>& keys,
+                                 const std::vector<TValueRef>& values = {}) {
+  std::vector<std::string> kept;
+  std::string key;
+  bool skipping = false;
+  for (const std::string& line : tree) {
+    if (line.front() == '[') {
+      key = line.substr(1, line.size() - 2);
+      skipping = false;
+      for (const std::string& gone : keys)
+        if (key == gone || key.rfind(gone + "\\", 0) == 0) skipping = true;
+    }
+    bool dropped = skipping;
+    for (const TValueRef& value : values)
+      if (key == value.Key && line.rfind("  \"" + value.Name + "\"|", 0) == 0) dropped = true;
+    if (!dropped) kept.push_back(line);
+  }
+  return kept;
+}
+
+// Wine's regedit, started by its full path so that nothing in the current folder shadows it.
+// It exits with 0 even for a file it could not read: the caller reads the registry back.
+void ImportWithRegedit(const std::string& file) {
+  wchar_t windows[MAX_PATH];
+  const UINT length = ::GetWindowsDirectoryW(windows, MAX_PATH);
+  ASSERT_TRUE(length > 0 && length < MAX_PATH);
+  const std::wstring exe = std::wstring(windows, length) + L"\\regedit.exe";
+  std::wstring commandLine = L"\"" + exe + L"\" /s \"" + test::Wide(file) + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION started{};
+  ASSERT_TRUE(::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                               &startup, &started))
+      << ::GetLastError();
+  UniqueKernelHandle process(started.hProcess);
+  UniqueKernelHandle thread(started.hThread);
+  ASSERT_EQ(::WaitForSingleObject(process.get(), 60000), WAIT_OBJECT_0);
+  DWORD exitCode = 1;
+  ASSERT_TRUE(::GetExitCodeProcess(process.get(), &exitCode));
+  EXPECT_EQ(exitCode, 0u);
+}
+
+std::string Utf16Bytes(std::wstring_view text) {
+  return std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+}
+
+std::string Dword(uint32_t value) { return std::string(reinterpret_cast<const char*>(&value), 4); }
+
+class RegFileWriterWin32Test : public ::testing::Test {
+protected:
+  test::TTestRegKey FRoot;
+  test::TTestFolder FFolder;
+  TRegHitList FHits;
+  TRegFileNames FFiles = RegFilePair(Utf8(FFolder / L"Test.reg"), true);
+
+  std::string Full(const std::wstring& relative) const {
+    return "HKEY_CURRENT_USER\\" + FRoot.Path() + (relative.empty() ? "" : "\\" + Utf8(relative));
+  }
+  void AddHit(TRegHitKind kind, const std::wstring& key, const std::wstring& valueName, const std::string& reason) {
+    auto hit = std::make_unique<TRegHit>();
+    hit->Kind = kind;
+    hit->KeyPath = Full(key);
+    hit->ValueName = Utf8(valueName);
+    hit->Rating = rrLeftover;
+    hit->Reason = reason;
+    hit->Checked = true;
+    FHits.push_back(std::move(hit));
+  }
+  std::vector<std::string> Tree() const { return ReadTree(FRoot.Handle()); }
+};
+
+TEST_F(RegFileWriterWin32Test, BackupPutsBackEveryTypeAndRemovalTakesOnlyTheListedEntries) {
+  {
+    UniqueRegKey app = FRoot.AddSubkey(L"App");
+    test::SetRawValue(app.get(), L"", REG_SZ, Utf16Bytes(L"Default text"s + L'\0'));
+    test::SetRawValue(app.get(), L"Sz", REG_SZ, Utf16Bytes(L"C:\\Program Files\\App \"quoted\" \u00e9\u2713"s + L'\0'));
+    test::SetRawValue(app.get(), L"Lines", REG_SZ, Utf16Bytes(L"one\r\ntwo"s + L'\0'));
+    test::SetRawValue(app.get(), L"Expand", REG_EXPAND_SZ, Utf16Bytes(L"%TEMP%\\app"s + L'\0'));
+    test::SetRawValue(app.get(), L"Multi", REG_MULTI_SZ, Utf16Bytes(L"a\0bc\0\0"s));
+    test::SetRawValue(app.get(), L"Dword", REG_DWORD, Dword(0xFFFFFFFEu));
+    test::SetRawValue(app.get(), L"Qword", REG_QWORD, "\x01\x02\x03\x04\x05\x06\x07\x80"s);
+    std::string binary;
+    for (int i = 0; i < 100; ++i) binary += static_cast<char>(i * 7);
+    test::SetRawValue(app.get(), L"Binary", REG_BINARY, binary);
+    test::SetRawValue(app.get(), std::wstring(100, L'n'), REG_BINARY, binary.substr(0, 30));
+    test::SetRawValue(app.get(), L"None", REG_NONE, "\x00\x01\x02"s);
+    test::SetRawValue(app.get(), L"Empty none", REG_NONE, "");
+    test::SetRawValue(app.get(), L"Short dword", REG_DWORD, "\x01\x02"s);
+    test::SetRawValue(app.get(), L"back\\slash", REG_SZ, Utf16Bytes(L"1"s + L'\0'));
+    test::SetRawValue(app.get(), L"quo\"te", REG_SZ, Utf16Bytes(L"2"s + L'\0'));
+    test::SetRawValue(app.get(), L"a=b", REG_SZ, Utf16Bytes(L"3"s + L'\0'));
+    UniqueRegKey deep = FRoot.AddSubkey(L"App\\Sub B\\Deep");
+    test::SetRawValue(deep.get(), L"Level", REG_DWORD, Dword(3));
+    UniqueRegKey bracket = FRoot.AddSubkey(L"App\\sub a]x");
+    test::SetRawValue(bracket.get(), L"v", REG_SZ, Utf16Bytes(L"4"s + L'\0'));
+    UniqueRegKey other = FRoot.AddSubkey(L"Other");
+    test::SetRawValue(other.get(), L"Hit", REG_EXPAND_SZ, Utf16Bytes(L"%APPDATA%\\App"s + L'\0'));
+    test::SetRawValue(other.get(), L"Keep", REG_SZ, Utf16Bytes(L"kept"s + L'\0'));
+    UniqueRegKey sibling = FRoot.AddSubkey(L"Sibling");
+    test::SetRawValue(sibling.get(), L"Keep", REG_DWORD, Dword(1));
+  }
+  AddHit(hkKey, L"App", L"", "Settings key.");
+  AddHit(hkValue, L"Other", L"Hit", "Points to a gone folder.");
+  const std::vector<std::string> before = Tree();
+
+  EXPECT_EQ(WriteRegFiles(FHits, "App", FFiles.Backup, FFiles.Removal), 2);
+
+  ImportWithRegedit(FFiles.Removal);
+  EXPECT_EQ(Tree(), Without(before, {"App"}, {{"Other", "Hit"}}));
+
+  ImportWithRegedit(FFiles.Backup);
+  EXPECT_EQ(Tree(), before);
+}
+
+// A key named "Evil", CR LF and "[-HKEY_CURRENT_USER" with the levels Software, <test key>,
+// Sibling below it: written raw, its header would end and the next line delete the sibling.
+TEST_F(RegFileWriterWin32Test, NamesWithLineBreaksCannotDeleteAnythingElse) {
+  const std::wstring inject = L"\r\n[-HKEY_CURRENT_USER\\" + FRoot.WidePath() + L"\\Sibling";
+  {
+    UniqueRegKey foo = FRoot.AddSubkey(L"Foo");
+    test::SetRawValue(foo.get(), L"Plain", REG_SZ, Utf16Bytes(L"x"s + L'\0'));
+    test::SetRawValue(foo.get(), L"v" + inject + L"]", REG_SZ, Utf16Bytes(L"x"s + L'\0'));
+    FRoot.AddSubkey(L"Foo\\Evil" + inject);
+    FRoot.AddSubkey(L"Other\\Evil" + inject);
+    UniqueRegKey other = FRoot.AddSubkey(L"Other");
+    test::SetRawValue(other.get(), L"Plain", REG_SZ, Utf16Bytes(L"x"s + L'\0'));
+    test::SetRawValue(other.get(), L"v" + inject + L"]", REG_SZ, Utf16Bytes(L"x"s + L'\0'));
+    UniqueRegKey sibling = FRoot.AddSubkey(L"Sibling");
+    test::SetRawValue(sibling.get(), L"Keep", REG_DWORD, Dword(1));
+  }
+  const std::string flatInject = Utf8(inject);
+  AddHit(hkKey, L"Foo", L"", "Settings key.");
+  AddHit(hkKey, L"Other\\Evil" + inject, L"", "Evil key.");
+  AddHit(hkValue, L"Other", L"Plain", "Friendly name \"A" + flatInject + "]\".");
+  AddHit(hkValue, L"Other", L"v" + inject + L"]", "Evil value.");
+  const std::vector<std::string> before = Tree();
+
+  EXPECT_EQ(WriteRegFiles(FHits, "Foo" + flatInject + "]", FFiles.Backup, FFiles.Removal), 2);
+
+  ImportWithRegedit(FFiles.Removal);
+  EXPECT_EQ(Tree(), Without(before, {"Foo"}, {{"Other", "Plain"}}));
+
+  // The backup restores what could be written: the key with its ordinary values.
+  ImportWithRegedit(FFiles.Backup);
+  EXPECT_EQ(Tree(), Without(before, {"Foo\\Evil\r\n[-HKEY_CURRENT_USER"}, {{"Foo", "v" + flatInject + "]"}}));
+}
+
+}  // namespace
+}  // namespace hx
