@@ -31,43 +31,64 @@ TTextFormat::TTextFormat(unsigned flags)
 
 }  // namespace
 
-Gdiplus::Color ToGdiplus(TUiColor color) {
-  return Gdiplus::Color(255, static_cast<BYTE>(UiRed(color)), static_cast<BYTE>(UiGreen(color)),
-                        static_cast<BYTE>(UiBlue(color)));
+Gdiplus::Color ToGdiplus(TColor color) {
+  return Gdiplus::Color(255, gui::RedOf(color), gui::GreenOf(color), gui::BlueOf(color));
 }
 
-TUiCanvas::TUiCanvas(HDC dc) : FGraphics(dc) {
+TUiCanvas::TOriginMove::TOriginMove(HDC dc) : Dc(dc) { ::SetViewportOrgEx(dc, 0, 0, &Origin); }
+
+TUiCanvas::TOriginMove::~TOriginMove() { ::SetViewportOrgEx(Dc, Origin.x, Origin.y, nullptr); }
+
+TUiCanvas::TUiCanvas(gui::TCanvas& canvas)
+    : FCanvas(canvas), FOrigin(canvas.Handle()), FGraphics(canvas.Handle()) {
+  FGraphics.TranslateTransform(static_cast<Gdiplus::REAL>(FOrigin.Origin.x),
+                               static_cast<Gdiplus::REAL>(FOrigin.Origin.y));
   FGraphics.SetSmoothingMode(Gdiplus::SmoothingModeAntiAlias);
   FGraphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
   FGraphics.SetTextRenderingHint(Gdiplus::TextRenderingHintClearTypeGridFit);
 }
 
+TUiCanvas::~TUiCanvas() = default;
+
+const Gdiplus::Font* TUiCanvas::CurrentFont() {
+  const gui::TFont& font = Font();
+  // The colour is the brush's business; only face, height and style make a new GDI+ font.
+  if (!FFont || FMadeFrom.Name() != font.Name() || FMadeFrom.Height() != font.Height() ||
+      FMadeFrom.Style() != font.Style()) {
+    FMadeFrom = Font();
+    FFont = CreateUiFont(FMadeFrom);
+  }
+  return FFont.get();
+}
+
 int TUiCanvas::TextWidth(std::string_view text) {
-  if (!FFont || text.empty()) return 0;
+  const Gdiplus::Font* font = CurrentFont();
+  if (!font || text.empty()) return 0;
   std::wstring wide = Widen(text);
   TTextFormat format(utfSingleLine);
   format.SetFormatFlags(format.GetFormatFlags() | Gdiplus::StringFormatFlagsMeasureTrailingSpaces);
   Gdiplus::RectF bounds;
-  FGraphics.MeasureString(wide.c_str(), static_cast<INT>(wide.size()), FFont.get(),
+  FGraphics.MeasureString(wide.c_str(), static_cast<INT>(wide.size()), font,
                           Gdiplus::PointF(0, 0), &format, &bounds);
   return static_cast<int>(std::ceil(bounds.Width));
 }
 
-void TUiCanvas::TextRect(const RECT& bounds, std::string_view text, TUiColor color,
-                         unsigned flags) {
-  if (!FFont || text.empty() || bounds.right <= bounds.left || bounds.bottom <= bounds.top) return;
+void TUiCanvas::TextRect(const RECT& bounds, std::string_view text, unsigned flags) {
+  if (text.empty() || bounds.right <= bounds.left || bounds.bottom <= bounds.top) return;
+  const Gdiplus::Font* font = CurrentFont();
+  if (!font) return;
   std::wstring wide = Widen(text);
   TTextFormat format(flags);
-  Gdiplus::SolidBrush brush(ToGdiplus(color));
+  Gdiplus::SolidBrush brush(ToGdiplus(Font().Color()));
   Gdiplus::RectF layout(static_cast<Gdiplus::REAL>(bounds.left),
                         static_cast<Gdiplus::REAL>(bounds.top),
                         static_cast<Gdiplus::REAL>(bounds.right - bounds.left),
                         static_cast<Gdiplus::REAL>(bounds.bottom - bounds.top));
-  FGraphics.DrawString(wide.c_str(), static_cast<INT>(wide.size()), FFont.get(), layout, &format,
+  FGraphics.DrawString(wide.c_str(), static_cast<INT>(wide.size()), font, layout, &format,
                        &brush);
 }
 
-void TUiCanvas::FillSolid(const RECT& bounds, TUiColor color) {
+void TUiCanvas::FillSolid(const RECT& bounds, TColor color) {
   // Hard edges: without anti-aliasing a column or background covers exactly its pixels.
   Gdiplus::SmoothingMode smoothing = FGraphics.GetSmoothingMode();
   Gdiplus::PixelOffsetMode offset = FGraphics.GetPixelOffsetMode();
@@ -81,10 +102,4 @@ void TUiCanvas::FillSolid(const RECT& bounds, TUiColor color) {
   FGraphics.SetSmoothingMode(smoothing);
 }
 
-void SetCanvasFont(TUiCanvas& canvas, int ppi, double points, unsigned style,
-                   std::string_view face) {
-  canvas.SetFont(CreateUiFont(face, FontPixels(points, ppi), style));
-}
-
 }  // namespace hx
-

@@ -1,11 +1,13 @@
 #include "uUiDraw.h"
 
+#include <algorithm>
+
 #include "app/uUiScale.h"
 
 namespace hx {
 
-void FillRoundRect(TUiCanvas& canvas, const RECT& bounds, int radius, TUiColor fill,
-                   std::optional<TUiColor> border) {
+void FillRoundRect(TUiCanvas& canvas, const RECT& bounds, int radius, TColor fill,
+                   std::optional<TColor> border) {
   Gdiplus::REAL x = static_cast<Gdiplus::REAL>(bounds.left);
   Gdiplus::REAL y = static_cast<Gdiplus::REAL>(bounds.top);
   Gdiplus::REAL w = static_cast<Gdiplus::REAL>(bounds.right - bounds.left);
@@ -37,7 +39,7 @@ void FillRoundRect(TUiCanvas& canvas, const RECT& bounds, int radius, TUiColor f
   }
 }
 
-void FillEllipse(TUiCanvas& canvas, const RECT& bounds, TUiColor color) {
+void FillEllipse(TUiCanvas& canvas, const RECT& bounds, TColor color) {
   Gdiplus::SolidBrush brush(ToGdiplus(color));
   canvas.Graphics().FillEllipse(&brush, static_cast<Gdiplus::REAL>(bounds.left),
                                 static_cast<Gdiplus::REAL>(bounds.top),
@@ -45,7 +47,7 @@ void FillEllipse(TUiCanvas& canvas, const RECT& bounds, TUiColor color) {
                                 static_cast<Gdiplus::REAL>(bounds.bottom - bounds.top));
 }
 
-void DrawChevron(TUiCanvas& canvas, double x, double y, TUiColor color, double scale) {
+void DrawChevron(TUiCanvas& canvas, double x, double y, TColor color, double scale) {
   auto point = [&](double dx, double dy) {
     return Gdiplus::PointF(static_cast<Gdiplus::REAL>(x + dx * scale),
                            static_cast<Gdiplus::REAL>(y + dy * scale));
@@ -58,10 +60,11 @@ void DrawChevron(TUiCanvas& canvas, double x, double y, TUiColor color, double s
   canvas.Graphics().DrawLines(&pen, head, 3);
 }
 
-RECT DrawBadge(TUiCanvas& canvas, const RECT& cell, std::string_view text, TUiColor textColor,
-               TUiColor fillColor, bool dot, int ppi) {
+RECT DrawBadge(TUiCanvas& canvas, const RECT& cell, std::string_view text, TColor textColor,
+               TColor fillColor, bool dot, int ppi) {
   auto s = [ppi](int n) { return ScalePx(n, ppi); };
-  SetCanvasFont(canvas, ppi, 8, ufsBold);
+  SetCanvasFont(canvas.Canvas(), ppi, 8, gui::fsBold);
+  canvas.Font().SetColor(textColor);
   int height = s(18);
   int width = canvas.TextWidth(text) + s(16) + (dot ? s(10) : 0);
   int left = cell.left + s(4);
@@ -71,7 +74,7 @@ RECT DrawBadge(TUiCanvas& canvas, const RECT& cell, std::string_view text, TUiCo
   FillRoundRect(canvas, pill, height / 2, fillColor);
   if (dot) FillEllipse(canvas, {left + s(8), top + s(6), left + s(15), top + s(13)}, textColor);
   RECT textBounds = {left + (dot ? s(19) : s(8)), top, left + width - s(6), top + height};
-  canvas.TextRect(textBounds, text, textColor, utfSingleLine | utfVCenter | utfEllipsis);
+  canvas.TextRect(textBounds, text, utfSingleLine | utfVCenter | utfEllipsis);
   return pill;
 }
 

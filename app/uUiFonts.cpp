@@ -2,12 +2,10 @@
 
 #include <array>
 #include <cmath>
-#include <cwchar>
 #include <map>
 #include <mutex>
 #include <vector>
 
-#include "model/uErrors.h"
 #include "platform/win32/uWin32Text.h"
 
 namespace hx {
@@ -30,9 +28,8 @@ bool IsInstalled(const std::wstring& face) {
 
 bool IsFixedPitchFace(std::wstring_view face) {
   for (const wchar_t* known : FixedPitchFaces)
-    if (face.size() == std::wcslen(known) &&
-        ::CompareStringOrdinal(face.data(), static_cast<int>(face.size()), known, -1, TRUE) ==
-            CSTR_EQUAL)
+    if (::CompareStringOrdinal(face.data(), static_cast<int>(face.size()), known, -1, TRUE) ==
+        CSTR_EQUAL)
       return true;
   return false;
 }
@@ -68,11 +65,12 @@ std::wstring ResolveUncached(std::wstring_view face) {
   return FirstInstalledFamily();
 }
 
-std::unique_ptr<Gdiplus::Font> TryCreate(const std::wstring& face, int pixels, unsigned style) {
+std::unique_ptr<Gdiplus::Font> TryCreate(const std::wstring& face, int pixels,
+                                         gui::TFontStyles style) {
   if (face.empty()) return nullptr;
   Gdiplus::FontFamily family(face.c_str());
   if (family.GetLastStatus() != Gdiplus::Ok) return nullptr;
-  for (unsigned tryStyle : {style, static_cast<unsigned>(ufsRegular)}) {
+  for (gui::TFontStyles tryStyle : {style, gui::TFontStyles{0}}) {
     auto font = std::make_unique<Gdiplus::Font>(&family, static_cast<Gdiplus::REAL>(pixels),
                                                 static_cast<INT>(tryStyle), Gdiplus::UnitPixel);
     if (font->GetLastStatus() == Gdiplus::Ok) return font;
@@ -98,7 +96,8 @@ std::wstring ResolveFontFace(std::wstring_view face) {
   return resolved.emplace(std::wstring(face), std::move(answer)).first->second;
 }
 
-std::unique_ptr<Gdiplus::Font> CreateUiFont(std::string_view face, int pixels, unsigned style) {
+std::unique_ptr<Gdiplus::Font> CreateUiFont(std::string_view face, int pixels,
+                                            gui::TFontStyles style) {
   std::wstring wide = Widen(face);
   if (auto font = TryCreate(ResolveFontFace(wide), pixels, style)) return font;
   // The resolved family exists but refused this font: walk everything else it could be.
@@ -107,21 +106,29 @@ std::unique_ptr<Gdiplus::Font> CreateUiFont(std::string_view face, int pixels, u
   return TryCreate(FirstInstalledFamily(), pixels, style);
 }
 
-TUniqueFont CreateUiGdiFont(std::string_view face, int pixels, unsigned style) {
-  LOGFONTW spec = {};
-  spec.lfHeight = -pixels;
-  spec.lfWeight = (style & ufsBold) ? FW_BOLD : FW_NORMAL;
-  spec.lfItalic = (style & ufsItalic) ? TRUE : FALSE;
-  spec.lfUnderline = (style & ufsUnderline) ? TRUE : FALSE;
-  spec.lfStrikeOut = (style & ufsStrikeOut) ? TRUE : FALSE;
-  spec.lfCharSet = DEFAULT_CHARSET;
-  spec.lfQuality = CLEARTYPE_QUALITY;
-  std::wstring resolved = ResolveFontFace(Widen(face));
-  if (resolved.empty()) resolved = Widen(face);
-  resolved.copy(spec.lfFaceName, LF_FACESIZE - 1);
-  HFONT font = ::CreateFontIndirectW(&spec);
-  if (!font) throw Exception("The font \"" + std::string(face) + "\" could not be created.");
-  return TUniqueFont(font);
+std::unique_ptr<Gdiplus::Font> CreateUiFont(const gui::TFont& font) {
+  return CreateUiFont(font.Name(), -font.Height(), font.Style());
+}
+
+void SetCanvasFont(gui::TCanvas& canvas, int ppi, double points, gui::TFontStyles style,
+                   std::string_view face) {
+  gui::TFont& font = canvas.Font();
+  font.SetName(std::string(face));
+  font.SetPixelsPerInch(ppi);
+  font.SetHeight(-FontPixels(points, ppi));
+  font.SetStyle(style);
+}
+
+void SetFontPoints(gui::TFont& font, double points) {
+  font.SetHeight(-FontPixels(points, font.PixelsPerInch()));
+}
+
+void SetFont(gui::TFont& font, double points, gui::TFontStyles style, gui::TColor color,
+             std::string_view face) {
+  font.SetName(std::string(face));
+  SetFontPoints(font, points);
+  font.SetStyle(style);
+  font.SetColor(color);
 }
 
 }  // namespace hx

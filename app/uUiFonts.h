@@ -1,46 +1,43 @@
 #pragma once
-// The one place fonts are made. A family that is not installed makes GDI+ fail to create the
+// The one place fonts are chosen. A family that is not installed makes GDI+ fail to create the
 // font and then draw no text at all (under Wine, and on a damaged Windows install, "Segoe UI"
-// and "Consolas" may be missing), so every request goes through ResolveFontFace first and
-// falls back to a family that exists.
+// and "Consolas" may be missing), so every GDI+ font is made by CreateUiFont, which falls back
+// to a family that exists. GDI fonts for windows come from gui::TFont, described here.
 #include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
 
 #include "app/uUiGdiplus.h"
+#include "gui/uCanvas.h"
+#include "gui/uFont.h"
 
 namespace hx {
 
-// Bit flags, with the values GDI+ gives its own font styles.
-enum TUiFontStyle : unsigned {
-  ufsRegular = 0,
-  ufsBold = 1,
-  ufsItalic = 2,
-  ufsUnderline = 4,
-  ufsStrikeOut = 8,
-};
-
 inline constexpr const char* UiFontFace = "Segoe UI";
+
+inline gui::TFontStyles BoldIf(bool bold) { return bold ? gui::TFontStyles{gui::fsBold} : 0u; }
 
 // The character height in pixels of a font of the given points at the given PPI.
 int FontPixels(double points, int ppi);
 
 // The face itself when installed; otherwise the first installed family of its kind
-// (proportional or fixed-pitch); otherwise any installed family; empty when none is.
+// (proportional or fixed-pitch); otherwise any installed family; empty when there is none.
 // The answer is kept per face for the life of the process.
 std::wstring ResolveFontFace(std::wstring_view face);
 
 // A GDI+ font of `pixels` character height. Falls back as ResolveFontFace does, and to the
-// regular style when the family has no such style; null only on a system without any font.
-std::unique_ptr<Gdiplus::Font> CreateUiFont(std::string_view face, int pixels, unsigned style);
+// regular style when the family lacks the one asked for; null only without any font at all.
+std::unique_ptr<Gdiplus::Font> CreateUiFont(std::string_view face, int pixels,
+                                            gui::TFontStyles style);
+// The same for a toolkit font description.
+std::unique_ptr<Gdiplus::Font> CreateUiFont(const gui::TFont& font);
 
-// The same font for a window's WM_SETFONT, with the face that GDI+ would use, so that window
-// text and drawn text look alike. Throws when GDI cannot create it.
-struct TGdiFontDeleter {
-  void operator()(HFONT font) const noexcept { ::DeleteObject(font); }
-};
-using TUniqueFont = std::unique_ptr<std::remove_pointer_t<HFONT>, TGdiFontDeleter>;
-TUniqueFont CreateUiGdiFont(std::string_view face, int pixels, unsigned style);
+// The canvas font: face, height -(points * ppi / 72, rounded), style.
+void SetCanvasFont(gui::TCanvas& canvas, int ppi, double points, gui::TFontStyles style,
+                   std::string_view face = UiFontFace);
+// A window's font: height -(points * the font's own PPI / 72, rounded).
+void SetFontPoints(gui::TFont& font, double points);
+void SetFont(gui::TFont& font, double points, gui::TFontStyles style, gui::TColor color,
+             std::string_view face = UiFontFace);
 
 }  // namespace hx

@@ -4,7 +4,7 @@ namespace hx {
 
 namespace {
 
-std::unique_ptr<Gdiplus::Bitmap> LoadImage(const std::string& resource, TStreamPtr& stream) {
+std::unique_ptr<Gdiplus::Bitmap> DecodeImage(const std::string& resource, TStreamPtr& stream) {
   stream = FindRcData(resource);
   if (!stream) return nullptr;
   auto image = std::make_unique<Gdiplus::Bitmap>(stream.get());
@@ -32,8 +32,8 @@ std::string IconResourceName(std::string_view iconName) {
 
 TUiIcon::TUiIcon(std::string_view name, int baseSize) : FSize(baseSize) {
   std::string resource = IconResourceName(name);
-  FSmall = LoadImage(resource, FStreams[0]);
-  FLarge = LoadImage(resource + "_2X", FStreams[1]);
+  FSmall = DecodeImage(resource, FStreams[0]);
+  FLarge = DecodeImage(resource + "_2X", FStreams[1]);
 }
 
 TUiIcon::~TUiIcon() = default;

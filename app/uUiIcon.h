@@ -22,7 +22,6 @@ public:
   ~TUiIcon();
 
   bool Loaded() const { return FSmall || FLarge; }
-  int BaseSize() const { return FSize; }
 
   // Stretched to size x size at (x, y); nothing when neither image exists.
   void Draw(TUiCanvas& canvas, int x, int y, int size) const;

@@ -1,24 +1,24 @@
 #include "uUiPalette.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace hx {
 
 namespace {
 
-unsigned BlendChannel(unsigned a, unsigned b, double t) {
-  // nearbyint honours the default rounding mode, round-half-to-even.
+std::uint32_t BlendChannel(std::uint8_t a, std::uint8_t b, double t) {
+  // nearbyint rounds in the default mode, to nearest with ties to even.
   double value = std::nearbyint(a + (static_cast<double>(b) - a) * t);
-  if (value < 0) return 0;
-  if (value > 255) return 255;
-  return static_cast<unsigned>(value);
+  return value <= 0 ? 0 : value >= 255 ? 255 : static_cast<std::uint32_t>(value);
 }
 
 }  // namespace
 
-TUiColor BlendColor(TUiColor a, TUiColor b, double t) {
-  return UiRgb(BlendChannel(UiRed(a), UiRed(b), t), BlendChannel(UiGreen(a), UiGreen(b), t),
-               BlendChannel(UiBlue(a), UiBlue(b), t));
+TColor BlendColor(TColor a, TColor b, double t) {
+  return BlendChannel(gui::RedOf(a), gui::RedOf(b), t) |
+         BlendChannel(gui::GreenOf(a), gui::GreenOf(b), t) << 8 |
+         BlendChannel(gui::BlueOf(a), gui::BlueOf(b), t) << 16;
 }
 
 }  // namespace hx

@@ -1,40 +1,32 @@
 #pragma once
 // The program's one palette: every window and custom control takes its colours from here, so
 // that the teal and amber look stays the same everywhere.
-#include <windows.h>
+#include "gui/uGuiTypes.h"
 
 namespace hx {
 
-// A colour as GDI keeps it (0x00BBGGRR), which is what windows and panels are given.
-using TUiColor = COLORREF;
+using gui::RgbHex;
+using gui::TColor;
 
-constexpr TUiColor UiRgb(unsigned r, unsigned g, unsigned b) {
-  return static_cast<TUiColor>((r & 0xFF) | ((g & 0xFF) << 8) | ((b & 0xFF) << 16));
-}
-constexpr unsigned UiRed(TUiColor c) { return c & 0xFF; }
-constexpr unsigned UiGreen(TUiColor c) { return (c >> 8) & 0xFF; }
-constexpr unsigned UiBlue(TUiColor c) { return (c >> 16) & 0xFF; }
-
-inline constexpr TUiColor clUiDarkTeal = UiRgb(0x0F, 0x5F, 0x66);      // header start, accent, active tab
-inline constexpr TUiColor clUiDarkTealHot = UiRgb(0x0B, 0x4A, 0x50);   // accent button hovered
-inline constexpr TUiColor clUiTeal = UiRgb(0x14, 0x80, 0x8A);          // header gradient end
-inline constexpr TUiColor clUiAmber = UiRgb(0xE8, 0x9B, 0x2D);         // highlight, active step, tab indicator
-inline constexpr TUiColor clUiAmberHot = UiRgb(0xD6, 0x8A, 0x17);      // highlight button hovered
-inline constexpr TUiColor clUiTextOnAmber = UiRgb(0x2B, 0x1A, 0x00);
-inline constexpr TUiColor clUiText = UiRgb(0x1D, 0x2B, 0x2E);
-inline constexpr TUiColor clUiTextSecondary = UiRgb(0x55, 0x67, 0x6B);
-inline constexpr TUiColor clUiTextFaint = UiRgb(0x8A, 0x9A, 0x9E);     // group captions, counts
-inline constexpr TUiColor clUiTextDisabled = UiRgb(0xA9, 0xB6, 0xB9);
-inline constexpr TUiColor clUiFillDisabled = UiRgb(0xEE, 0xF1, 0xF2);
-inline constexpr TUiColor clUiBorder = UiRgb(0xD8, 0xE2, 0xE4);
-inline constexpr TUiColor clUiSeparator = UiRgb(0xE6, 0xED, 0xEE);
-inline constexpr TUiColor clUiTint = UiRgb(0xEE, 0xF6, 0xF7);          // plain hovered, prominent ribbon button
-inline constexpr TUiColor clUiTintHot = UiRgb(0xE6, 0xF2, 0xF3);       // ribbon button hovered
-inline constexpr TUiColor clUiWindow = UiRgb(0xF4, 0xF7, 0xF7);
-inline constexpr TUiColor clUiPanel = UiRgb(0xFF, 0xFF, 0xFF);         // panels and cards
-inline constexpr TUiColor clUiWhite = UiRgb(0xFF, 0xFF, 0xFF);
+inline constexpr TColor clUiDarkTeal = RgbHex(0x0F5F66);     // header start, accent, active tab
+inline constexpr TColor clUiDarkTealHot = RgbHex(0x0B4A50);  // accent button hovered
+inline constexpr TColor clUiTeal = RgbHex(0x14808A);         // header gradient end
+inline constexpr TColor clUiAmber = RgbHex(0xE89B2D);        // highlight, active step, tab indicator
+inline constexpr TColor clUiAmberHot = RgbHex(0xD68A17);     // highlight button hovered
+inline constexpr TColor clUiTextOnAmber = RgbHex(0x2B1A00);
+inline constexpr TColor clUiText = RgbHex(0x1D2B2E);
+inline constexpr TColor clUiTextSecondary = RgbHex(0x55676B);
+inline constexpr TColor clUiTextFaint = RgbHex(0x8A9A9E);    // group captions, counts
+inline constexpr TColor clUiTextDisabled = RgbHex(0xA9B6B9);
+inline constexpr TColor clUiFillDisabled = RgbHex(0xEEF1F2);
+inline constexpr TColor clUiBorder = RgbHex(0xD8E2E4);
+inline constexpr TColor clUiSeparator = RgbHex(0xE6EDEE);
+inline constexpr TColor clUiTint = RgbHex(0xEEF6F7);         // plain hovered, prominent ribbon button
+inline constexpr TColor clUiTintHot = RgbHex(0xE6F2F3);      // ribbon button hovered
+inline constexpr TColor clUiWindow = RgbHex(0xF4F7F7);
+inline constexpr TColor clUiPanel = RgbHex(0xFFFFFF);        // panels and cards
 
 // a + (b - a) * t per channel, rounded to nearest with ties to even.
-TUiColor BlendColor(TUiColor a, TUiColor b, double t);
+TColor BlendColor(TColor a, TColor b, double t);
 
 }  // namespace hx

@@ -8,7 +8,7 @@ namespace hx {
 
 TStreamPtr FindRcData(std::string_view name) {
   std::wstring wide = Widen(name);
-  HRSRC info = ::FindResourceW(nullptr, wide.c_str(), MAKEINTRESOURCEW(10) /* RT_RCDATA */);
+  HRSRC info = ::FindResourceW(nullptr, wide.c_str(), RT_RCDATA);
   if (!info) return nullptr;
   HGLOBAL loaded = ::LoadResource(nullptr, info);
   DWORD size = ::SizeofResource(nullptr, info);

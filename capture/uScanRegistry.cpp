@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "model/uUtil.h"
 #include "platform/uPlatform.h"
@@ -203,10 +204,13 @@ void TRegistryScanner::ScanSubkeys(TRegHandle key, const std::string& path) {
   }
   if (code != kErrorNoMoreItems) AddWarning("Could not enumerate subkeys of " + path + ErrorSuffix(code));
 
-  const bool endsWithSeparator = !path.empty() && path.back() == '\\';
+  std::string childPath = path;
+  if (childPath.empty() || childPath.back() != '\\') childPath += '\\';
+  const std::size_t parentLength = childPath.size();
   for (const TOrdinalTextList::TItem& item : names) {
     CheckCancel();
-    const std::string childPath = endsWithSeparator ? path + item.Text : path + '\\' + item.Text;
+    childPath.resize(parentLength);
+    childPath += item.Text;
     TRegKey child;
     code = TRegKey::Open(FRegistry, key, item.Text, kKeyRead, child);
     if (code != kErrorSuccess) {

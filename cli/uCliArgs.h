@@ -1,31 +1,68 @@
 #pragma once
-// The command line of halvexa-cli, turned into what the engine needs. Parsing decides nothing
-// about the machine: "all" drives are resolved later, when the scope is built.
+// The command line of halvexa-cli, turned into what the engines need. Parsing decides nothing
+// about the machine: "all" drives are resolved later, when the scope is built, and no file is
+// looked at.
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "model/uErrors.h"
 #include "model/uModels.h"
+#include "regfind/uRegFindRules.h"
+#include "viewer/uSnapshotBrowser.h"
 
 namespace hx {
 
-// The command line cannot be used as given; the message is one line saying why.
+enum class TCliCommand { Help, Snapshot, Info, List, Compare, Report, Browse, Find, RegFiles };
+
+// The command line cannot be used as given; the message is one line saying why, and Command
+// names the command whose usage is shown with it (Help: the whole usage).
 class ECliUsage : public Exception {
 public:
-  using Exception::Exception;
+  explicit ECliUsage(const std::string& message, TCliCommand command = TCliCommand::Help)
+      : Exception(message), Command(command) {}
+  TCliCommand Command;
 };
 
-enum class TCliCommand { Help, Snapshot };
+enum class TCliFormat { Tsv, Json };
+
+// Which hits go into the .reg files: as the search's rating ticked them, or as one of the tick
+// buttons of the Find in Registry window leaves them.
+enum class TCliTick { Rated, Leftovers, All };
+
+inline constexpr int64_t kBrowsePageSize = 500;
 
 struct TCliOptions {
   TCliCommand Command = TCliCommand::Help;
+  TCliCommand HelpTopic = TCliCommand::Help;  // with Help: the command it was asked for
+  // The operands in the order given: FILE, DIR, OLDER NEWER, OLDER NEWER OUT.html or FILE;
+  // find and regfiles keep theirs in RegSearch.Text and RegFileName instead.
+  std::vector<std::string> Paths;
+
+  // snapshot
   std::string Name = "Snapshot";
-  std::string Folder;  // empty: DefaultSnapshotFolder
+  std::string Folder;  // empty: the program's snapshot folder (regfiles: its backups folder)
   TRegRoots RegistryRoots;
   std::vector<std::string> Drives;  // C:\ form, each once, in the order given
   bool AllDrives = false;
   TAppCategories AppCategories;
   bool FullScan = false;
+
+  // compare
+  bool ShowAll = false;
+  TCliFormat Format = TCliFormat::Tsv;  // also find's
+
+  // browse
+  TViewCategory Category = vcRegKeys;
+  std::string Search;
+  int64_t Page = 1;  // counted from 1
+
+  // find, regfiles: the Find in Registry window's defaults unless changed; the word trimmed
+  // as the window trims it, and checked only when the command runs, in the window's words.
+  TRegSearchOptions RegSearch = DefaultRegSearchOptions();
+  std::string RegFileName;  // NAME: a file name without a folder
+  TCliTick Tick = TCliTick::Rated;
+  bool Force = false;
 };
 
 // The arguments after the program's own name. Throws ECliUsage.
@@ -34,10 +71,7 @@ TCliOptions ParseCliArgs(const std::vector<std::string>& args);
 // "all" drives are the fixed ones ListLocalDrives gives at this moment.
 TSnapshotScope BuildScope(const TCliOptions& options);
 
-// Where snapshots go when --folder is not given: Documents\Halvexa\Snapshots of the user's
-// profile. Stands in for the program's settings until the command line reads them too.
-std::string DefaultSnapshotFolder();
-
-std::string CliUsageText();
+// The usage of one command; of every command for TCliCommand::Help.
+std::string CliUsageText(TCliCommand command = TCliCommand::Help);
 
 }  // namespace hx

@@ -45,7 +45,6 @@ private:
   bool FShowReason;
   std::string FIdPrefix;
   std::string FThousandSeparator;  // read once: a value's length may be written for every row
-  std::string FLine;               // reused from row to row
 
   void StartTable(TDiffCategory ACategory);
   void WriteValue(const std::string& AValue);

@@ -35,12 +35,13 @@ bool IsPlainWord(const unsigned char* p) {
   uint64_t word;
   std::memcpy(&word, p, 8);
   if (word & kHighs) return false;
-  // A byte of word ^ (c * kOnes) is zero exactly where word holds c.
-  const auto holds = [word](unsigned char c) {
+  // A byte of x = word ^ (c * kOnes) is zero exactly where word holds c, and
+  // (x - kOnes) & ~x & kHighs is non-zero exactly when x has a zero byte.
+  const auto zeroBytes = [word](unsigned char c) {
     const uint64_t x = word ^ (c * kOnes);
-    return ((x - kOnes) & ~x & kHighs) != 0;
+    return (x - kOnes) & ~x & kHighs;
   };
-  return !(holds('"') || holds('&') || holds('\'') || holds('<') || holds('>'));
+  return (zeroBytes('"') | zeroBytes('&') | zeroBytes('\'') | zeroBytes('<') | zeroBytes('>')) == 0;
 }
 
 // The length of the well-formed UTF-8 sequence at p (surrogates are not well-formed), or 0.

@@ -127,9 +127,6 @@ protected:
   virtual void ColorChanged() {}
   virtual void TextChanged() {}
   virtual void HintChanged();
-  // For controls whose size follows their content (auto-sized labels).
-  void SetBoundsKeepAnchors(int left, int top, int width, int height);
-  void StoreText(std::string_view text) { FText = text; }
   // A window-less control is drawn by its parent through this.
   virtual void Paint(TCanvas& canvas);
   void SetDestroying() { FDestroying = true; }

@@ -71,6 +71,8 @@ public:
   // not use them; true when a control acted on it.
   virtual bool DialogKey(unsigned key, TShiftState shift);
 
+  // A window's text is read back from the window, where the user may have changed it.
+  std::string Text() const override;
   void Invalidate() override;
   void ChangeScale(int multiplier, int divisor) override;
   bool IsWindowed() const override { return true; }
@@ -95,6 +97,8 @@ protected:
   virtual bool Command(WORD code);
   // The brush for WM_CTLCOLOR* of this control (colours set on the device context).
   virtual HBRUSH CtlColor(HDC dc);
+  // Whether the control follows the mouse in and out (OnMouseEnter, OnMouseLeave, hover state).
+  virtual bool TracksMouse() const { return false; }
   // The size given to the window; a drop-down list adds its list to it.
   virtual RECT WindowBounds() const { return BoundsRect(); }
 
@@ -109,6 +113,7 @@ protected:
   void SetStyleBits(DWORD bits, bool on);
   void SetExStyleBits(DWORD bits, bool on);
 
+  void ScaleChildren(int multiplier, int divisor);
   void PaintGraphicChildren(TCanvas& canvas, const RECT& area);
   TControl* GraphicChildAt(int x, int y) const;
 
@@ -117,7 +122,6 @@ private:
   void AddControl(TControl* control);
   void RemoveControl(TControl* control);
   void ArrangeChildren();
-  void ScaleChildren(int multiplier, int divisor);
   bool HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lParam);
   bool HandleSetCursor(LPARAM lParam);
   bool HandleContextMenu(LPARAM lParam);

@@ -10,7 +10,10 @@ playwright_version=1.66.1
 
 if ! command -v chromium >/dev/null 2>&1; then
   sudo_cmd=""
-  [ "$(id -u)" -eq 0 ] || sudo_cmd="sudo"
+  # A test run has no one to type a password: there sudo must not wait for one.
+  if [ "$(id -u)" -ne 0 ]; then
+    if [ -t 1 ]; then sudo_cmd="sudo"; else sudo_cmd="sudo -n"; fi
+  fi
   echo "setup-browser: installing chromium"
   # Other set-up may hold the package lock for a while; wait for it rather than fail.
   if ! { $sudo_cmd apt-get -o DPkg::Lock::Timeout=600 update -qq &&

@@ -52,4 +52,9 @@ if ! sqlite_ok; then
   mkdir -p "$sqlite_dir"
   cp "$work/package/deps/sqlite3/sqlite3.c" "$work/package/deps/sqlite3/sqlite3.h" "$sqlite_dir/"
 fi
+# Chromium for the browser tests is installed by scripts/setup-browser.sh when those tests first
+# run; HALVEXA_BROWSER=1 installs it here up front.
+if [ "${HALVEXA_BROWSER:-0}" = 1 ]; then
+  "$here/scripts/setup-browser.sh"
+fi
 echo "setup: ready"

@@ -8,7 +8,8 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$here"
 jobs="$(nproc 2>/dev/null || echo 2)"
 
-"$here/scripts/setup.sh"
+# The test run includes the browser tests, so their browser is installed up front.
+HALVEXA_BROWSER=1 "$here/scripts/setup.sh"
 
 # GoogleTest's closing lines of every test program, then CTest's own.
 print_summaries() {

@@ -6,7 +6,7 @@
 // passed over) and does nothing with what it reads. Each is measured several times after one
 // untimed warm-up walk; the medians are compared.
 //
-//   bench_reg_search.exe [repetitions] [word]      (3 and "Product 0042" when not given)
+//   bench_reg_search.exe [repetitions] [word]      (3 and "Product 0044" when not given)
 #include <windows.h>
 
 #include <algorithm>
@@ -149,7 +149,7 @@ TTime TimeSearch(const std::string& word, TSearchRun& run) {
 
 int main(int argc, char** argv) {
   const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-  const std::string word = argc > 2 ? argv[2] : "Product 0042";
+  const std::string word = argc > 2 ? argv[2] : "Product 0044";
 
   TBareWalk bare;
   TSearchRun run;

@@ -1,15 +1,17 @@
 #include "platform/memory/uMemFileSystem.h"
 #include "platform/memory/uMemRegistry.h"
-#include "platform/memory/uMemSystem.h"
+#include "platform/portable/uPortableSystem.h"
 #include "platform/uPlatform.h"
 
 namespace hx {
 
-// No operating system to reach: the native build works on empty fakes until a test fills its own.
+// There is no registry and no drive letter to reach here, so those are empty fakes until a test
+// fills its own; the user's folders and the clock are real, so that the portable commands find
+// the settings and the snapshot folder.
 TPlatformDefaults DefaultPlatform() {
   static TMemRegistry registry;
   static TMemFileSystem fileSystem;
-  static TMemSystemFacts system;
+  static TPortableSystemFacts system;
   return {&registry, &fileSystem, &system};
 }
 

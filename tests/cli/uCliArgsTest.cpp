@@ -16,7 +16,20 @@ using TArgs = std::vector<std::string>;
 TEST(CliArgsTest, HelpAnywhereWins) {
   for (const TArgs& args : {TArgs{"--help"}, TArgs{"snapshot", "--help"}, TArgs{"snapshot", "--registry", "HKXX", "-h"}})
     EXPECT_EQ(ParseCliArgs(args).Command, TCliCommand::Help);
-  EXPECT_NE(CliUsageText().find("halvexa-cli snapshot"), std::string::npos);
+  EXPECT_EQ(ParseCliArgs({"--help"}).HelpTopic, TCliCommand::Help);
+  EXPECT_EQ(ParseCliArgs({"Compare", "a", "/?"}).HelpTopic, TCliCommand::Compare);
+  EXPECT_EQ(ParseCliArgs({"browse", "--page", "x", "-h"}).HelpTopic, TCliCommand::Browse);
+}
+
+TEST(CliArgsTest, TheWholeUsageNamesEveryCommandAndEachCommandHasItsOwn) {
+  const std::string all = CliUsageText();
+  EXPECT_EQ(all.rfind("Usage: halvexa-cli snapshot", 0), 0u);
+  for (const char* synopsis :
+       {"halvexa-cli info FILE\n", "halvexa-cli list [DIR]\n", "halvexa-cli compare OLDER NEWER [--all] [--format tsv|json]\n",
+        "halvexa-cli report OLDER NEWER OUT.html\n", "halvexa-cli browse FILE CATEGORY [--search TEXT] [--page N]\n"})
+    EXPECT_NE(all.find(synopsis), std::string::npos) << synopsis;
+  EXPECT_EQ(CliUsageText(TCliCommand::Report).rfind("Usage: halvexa-cli report OLDER NEWER OUT.html\n", 0), 0u);
+  EXPECT_EQ(CliUsageText(TCliCommand::Snapshot).find("halvexa-cli info"), std::string::npos);
 }
 
 TEST(CliArgsTest, NoScopeOptionMeansTheFullScan) {
@@ -89,6 +102,7 @@ struct TBadCase {
   const char* Name;
   TArgs Args;
   const char* Message;
+  TCliCommand Topic = TCliCommand::Snapshot;  // whose usage is shown with the message
 };
 void PrintTo(const TBadCase& c, std::ostream* os) { *os << c.Name; }
 
@@ -100,14 +114,15 @@ TEST_P(CliBadArgsTest, RefusesWithAOneLineReason) {
     FAIL() << "accepted";
   } catch (const ECliUsage& e) {
     EXPECT_EQ(e.Message(), GetParam().Message);
+    EXPECT_EQ(e.Command, GetParam().Topic);
   }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliBadArgsTest,
     ::testing::Values(
-        TBadCase{"NoCommand", {}, "No command given."},
-        TBadCase{"UnknownCommand", {"compare"}, "Unknown command \"compare\"."},
+        TBadCase{"NoCommand", {}, "No command given.", TCliCommand::Help},
+        TBadCase{"UnknownCommand", {"diff"}, "Unknown command \"diff\".", TCliCommand::Help},
         TBadCase{"UnknownOption", {"snapshot", "--drive", "C:\\"}, "Unknown option \"--drive\"."},
         TBadCase{"StrayArgument", {"snapshot", "C:\\"}, "Unexpected argument \"C:\\\"."},
         TBadCase{"MissingValue", {"snapshot", "--name"}, "--name needs a value."},
@@ -140,8 +155,114 @@ INSTANTIATE_TEST_SUITE_P(
                  "Nothing to snapshot: --registry, --drives and --apps all select nothing."},
         TBadCase{"EmptyScopeFromOneOption",
                  {"snapshot", "--drives", "none"},
-                 "Nothing to snapshot: --registry, --drives and --apps all select nothing."}),
+                 "Nothing to snapshot: --registry, --drives and --apps all select nothing."},
+        TBadCase{"InfoWithoutFile", {"info"}, "info needs a snapshot file.", TCliCommand::Info},
+        TBadCase{"InfoTwoFiles", {"info", "a", "b"}, "Unexpected argument \"b\".", TCliCommand::Info},
+        TBadCase{"InfoOption", {"info", "a", "--all"}, "Unknown option \"--all\".", TCliCommand::Info},
+        TBadCase{"ListTwoFolders", {"list", "a", "b"}, "Unexpected argument \"b\".", TCliCommand::List},
+        TBadCase{"CompareOneFile",
+                 {"compare", "a"},
+                 "compare needs two snapshot files, the older and the newer.",
+                 TCliCommand::Compare},
+        TBadCase{"CompareThreeFiles", {"compare", "a", "b", "c"}, "Unexpected argument \"c\".", TCliCommand::Compare},
+        TBadCase{"CompareAllWithValue", {"compare", "a", "b", "--all=yes"}, "--all takes no value.", TCliCommand::Compare},
+        TBadCase{"CompareAllTwice", {"compare", "--all", "a", "b", "--all"}, "--all is given more than once.",
+                 TCliCommand::Compare},
+        TBadCase{"CompareUnknownFormat",
+                 {"compare", "a", "b", "--format", "csv"},
+                 "Unknown format \"csv\" (use tsv or json).",
+                 TCliCommand::Compare},
+        TBadCase{"CompareFormatWithoutValue", {"compare", "a", "b", "--format"}, "--format needs a value.",
+                 TCliCommand::Compare},
+        TBadCase{"CompareSnapshotOption", {"compare", "a", "b", "--name", "x"}, "Unknown option \"--name\".",
+                 TCliCommand::Compare},
+        TBadCase{"ReportWithoutTarget",
+                 {"report", "a", "b"},
+                 "report needs two snapshot files and the report's file name.",
+                 TCliCommand::Report},
+        TBadCase{"BrowseWithoutCategory", {"browse", "a"}, "browse needs a snapshot file and a category.",
+                 TCliCommand::Browse},
+        TBadCase{"BrowseUnknownCategory",
+                 {"browse", "a", "hives"},
+                 "Unknown category \"hives\" (use keys, values, folders, files, programs, services, drivers or warnings).",
+                 TCliCommand::Browse},
+        TBadCase{"BrowsePageZero", {"browse", "a", "keys", "--page", "0"}, "--page needs a page number from 1 up, not \"0\".",
+                 TCliCommand::Browse},
+        TBadCase{"BrowsePageNegative", {"browse", "a", "keys", "--page=-2"},
+                 "--page needs a page number from 1 up, not \"-2\".", TCliCommand::Browse},
+        TBadCase{"BrowsePageNotANumber", {"browse", "a", "keys", "--page", "2x"},
+                 "--page needs a page number from 1 up, not \"2x\".", TCliCommand::Browse},
+        TBadCase{"BrowsePageTooLarge", {"browse", "a", "keys", "--page", "99999999999999999999"},
+                 "--page needs a page number from 1 up, not \"99999999999999999999\".", TCliCommand::Browse}),
     [](const ::testing::TestParamInfo<TBadCase>& info) { return std::string(info.param.Name); });
+
+// The commands that read snapshot files: operands in order, options anywhere among them.
+struct TReadCase {
+  const char* Name;
+  TArgs Args;
+  TCliCommand Command;
+  std::vector<std::string> Paths;
+  bool ShowAll = false;
+  TCliFormat Format = TCliFormat::Tsv;
+  TViewCategory Category = vcRegKeys;
+  std::string Search;
+  int64_t Page = 1;
+};
+void PrintTo(const TReadCase& c, std::ostream* os) { *os << c.Name; }
+
+class CliReadArgsTest : public ::testing::TestWithParam<TReadCase> {};
+
+TEST_P(CliReadArgsTest, ReadsOperandsAndOptions) {
+  const TReadCase& c = GetParam();
+  const TCliOptions options = ParseCliArgs(c.Args);
+  EXPECT_EQ(options.Command, c.Command);
+  EXPECT_EQ(options.Paths, c.Paths);
+  EXPECT_EQ(options.ShowAll, c.ShowAll);
+  EXPECT_EQ(options.Format, c.Format);
+  EXPECT_EQ(options.Category, c.Category);
+  EXPECT_EQ(options.Search, c.Search);
+  EXPECT_EQ(options.Page, c.Page);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliReadArgsTest,
+    ::testing::Values(
+        TReadCase{"Info", {"INFO", "C:\\Snaps\\a b.hxsnap"}, TCliCommand::Info, {"C:\\Snaps\\a b.hxsnap"}},
+        TReadCase{"ListDefaultFolder", {"list"}, TCliCommand::List, {}},
+        TReadCase{"ListFolder", {"list", "D:\\Snaps"}, TCliCommand::List, {"D:\\Snaps"}},
+        TReadCase{"Compare", {"compare", "old.hxsnap", "new.hxsnap"}, TCliCommand::Compare, {"old.hxsnap", "new.hxsnap"}},
+        TReadCase{"CompareAllJsonAnywhere",
+                  {"compare", "--format=JSON", "old.hxsnap", "--all", "new.hxsnap"},
+                  TCliCommand::Compare,
+                  {"old.hxsnap", "new.hxsnap"},
+                  true,
+                  TCliFormat::Json},
+        TReadCase{"CompareTsvSpaced", {"compare", "a", "b", "--format", " tsv "}, TCliCommand::Compare, {"a", "b"}},
+        TReadCase{"Report", {"report", "a", "b", "out.html"}, TCliCommand::Report, {"a", "b", "out.html"}},
+        TReadCase{"BrowseValues",
+                  {"browse", "a.hxsnap", "Values"},
+                  TCliCommand::Browse,
+                  {"a.hxsnap"},
+                  false,
+                  TCliFormat::Tsv,
+                  vcRegValues},
+        TReadCase{"BrowseSearchAndPage",
+                  {"browse", "--search", " Soft ware ", "a.hxsnap", "warnings", "--page=3"},
+                  TCliCommand::Browse,
+                  {"a.hxsnap"},
+                  false,
+                  TCliFormat::Tsv,
+                  vcWarnings,
+                  " Soft ware ",
+                  3},
+        TReadCase{"BrowseEmptySearch",
+                  {"browse", "a", "drivers", "--search="},
+                  TCliCommand::Browse,
+                  {"a"},
+                  false,
+                  TCliFormat::Tsv,
+                  vcDrivers}),
+    [](const ::testing::TestParamInfo<TReadCase>& info) { return std::string(info.param.Name); });
 
 class CliSystemTest : public ::testing::Test {
 protected:
@@ -160,16 +281,6 @@ TEST_F(CliSystemTest, AllDrivesAreTheFixedOnesAtBuildTime) {
   const TSnapshotScope chosen = BuildScope(ParseCliArgs({"snapshot", "--drives", "B:\\"}));
   EXPECT_EQ(chosen.Drives, std::vector<std::string>{"B:\\"}) << "a named drive is walked whatever its type";
   EXPECT_FALSE(chosen.FullScan);
-}
-
-TEST_F(CliSystemTest, DefaultFolderIsDocumentsInTheProfile) {
-  EXPECT_EQ(DefaultSnapshotFolder(), "") << "no profile and no Documents folder";
-  FSys.KnownFolders[TKnownFolder::Documents] = "D:\\Docs";
-  EXPECT_EQ(DefaultSnapshotFolder(), "D:\\Docs\\Halvexa\\Snapshots");
-  FSys.Env["USERPROFILE"] = "C:\\Users\\me";
-  EXPECT_EQ(DefaultSnapshotFolder(), "C:\\Users\\me\\Documents\\Halvexa\\Snapshots");
-  FSys.Env["USERPROFILE"] = "C:\\Users\\me\\";
-  EXPECT_EQ(DefaultSnapshotFolder(), "C:\\Users\\me\\Documents\\Halvexa\\Snapshots");
 }
 
 }  // namespace

@@ -154,6 +154,45 @@ TEST(CliProcessTest, HelpGoesToStdout) {
   EXPECT_EQ(run.Err, "");
 }
 
+// Two real snapshots of HKCU around a new key with a non-ASCII name, compared in the wrong
+// order: the rows arrive as UTF-8 through the pipe and the exit codes follow diff.
+TEST(CliProcessTest, CompareExitCodesAndUtf8Rows) {
+  TTestFolder folder;
+  test::TTestRegKey key;
+  const TCliRun before = RunCli({L"snapshot", L"--registry", L"HKCU", L"--name", L"Before", L"--folder", folder.Path()});
+  ASSERT_EQ(before.ExitCode, 0u) << before.Err;
+  // Creation times are kept to the second, and the pair is ordered by them.
+  ::Sleep(1100);
+  const std::wstring name = L"Caf\u00E9 \u2713";
+  key.AddSubkey(name);
+  const TCliRun after = RunCli({L"snapshot", L"--registry", L"HKCU", L"--name", L"After", L"--folder", folder.Path()});
+  ASSERT_EQ(after.ExitCode, 0u) << after.Err;
+  const std::wstring older = Wide(FirstLine(before.Out));
+  const std::wstring newer = Wide(FirstLine(after.Out));
+  const std::string item = "\tHKEY_CURRENT_USER\\" + key.Path() + "\\" + Utf8(name) + "\tKey\t";
+
+  const TCliRun tsv = RunCli({L"compare", newer, older});
+  EXPECT_EQ(tsv.ExitCode, 1u) << tsv.Err;
+  EXPECT_EQ(tsv.Out.rfind("Category\tKind\tGroup\tItem\tType\tOld\tNew\r\n", 0), 0u) << tsv.Out;
+  const std::size_t row = tsv.Out.find(item);
+  ASSERT_NE(row, std::string::npos) << tsv.Out;
+  EXPECT_EQ(tsv.Out.rfind("\r\nRegistry\tAdded\t", row), tsv.Out.rfind("\r\n", row)) << "added, older to newer";
+  EXPECT_NE(tsv.Err.find("Older: \"Before\""), std::string::npos) << tsv.Err;
+
+  const TCliRun json = RunCli({L"compare", older, newer, L"--format", L"json"});
+  EXPECT_EQ(json.ExitCode, 1u);
+  EXPECT_NE(json.Out.find("\\" + Utf8(name) + "\",\"Type\":\"Key\""), std::string::npos) << json.Out;
+
+  const TCliRun same = RunCli({L"compare", older, older});
+  EXPECT_EQ(same.ExitCode, 0u) << same.Err;
+  EXPECT_EQ(same.Out, "Category\tKind\tGroup\tItem\tType\tOld\tNew\r\n");
+
+  const TCliRun missing = RunCli({L"compare", older, folder / L"missing.hxsnap"});
+  EXPECT_EQ(missing.ExitCode, 2u);
+  EXPECT_EQ(missing.Out, "");
+  EXPECT_NE(missing.Err.find("The snapshot file does not exist."), std::string::npos) << missing.Err;
+}
+
 TEST(CliProcessTest, AFailedCaptureExitsWithOneAndLeavesNothing) {
   TTestFolder folder;
   test::MakeFile(folder / L"plain.txt", "a file, not a folder");

@@ -68,21 +68,23 @@ async function main() {
     const all = await rowStates(page);
     check(all.length > 0 && all.every(s => s.shown), 'not every row is shown at first: ' + summary(all));
 
-    // Typing filters once the user pauses: note when the last key went down and when the first
-    // row changed its style, and require the pause in between.
+    // Typing filters once the user pauses: when a row first changes its style, the key before
+    // it must have gone down at least the pause earlier (a slow machine may pause mid-word).
     await page.evaluate(() => {
       window.__lastKey = 0;
-      window.__firstChange = 0;
+      window.__pause = -1;
       document.getElementById('q').addEventListener('keydown', () => { window.__lastKey = performance.now(); });
-      const watch = new MutationObserver(() => { if (!window.__firstChange) window.__firstChange = performance.now(); });
+      const watch = new MutationObserver(() => {
+        if (window.__pause < 0) window.__pause = performance.now() - window.__lastKey;
+      });
       document.querySelectorAll('table.d tbody tr').forEach(r => watch.observe(r, { attributes: true, attributeFilter: ['style'] }));
     });
     await page.click('#q');
     await page.keyboard.type('GaMMa', { delay: 60 });
-    await page.waitForFunction(() => window.__firstChange > 0, null, { timeout: 5000 });
-    const pause = await page.evaluate(() => window.__firstChange - window.__lastKey);
-    check(pause >= 240, 'the filter applied ' + pause.toFixed(0) + ' ms after the last key, before the pause');
-    await page.waitForTimeout(100);
+    await page.waitForFunction(() => window.__pause >= 0, null, { timeout: 5000 });
+    const pause = await page.evaluate(() => window.__pause);
+    check(pause >= 240, 'the filter applied ' + pause.toFixed(0) + ' ms after a key, before the pause');
+    await page.waitForTimeout(400);
     let states = await rowStates(page);
     check(states.every(s => s.shown === s.text.includes('gamma')), 'typing gamma shows other rows: ' + summary(states));
     check(states.some(s => s.shown), 'typing gamma hides every row');

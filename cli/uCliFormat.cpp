@@ -1,0 +1,171 @@
+#include "cli/uCliFormat.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
+#include "model/uUtil.h"
+#include "platform/uUnicode.h"
+
+namespace hx {
+namespace {
+
+constexpr const char* kColumns[] = {"Category", "Kind", "Group", "Item", "Type", "Old", "New", "Hidden", "Note"};
+constexpr std::size_t kShownColumns = 7;
+
+bool IsSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
+bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
+bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+
+void AppendUtf8(std::string& out, char32_t cp) {
+  if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  }
+  out += static_cast<char>(0x80 | (cp & 0x3F));
+}
+
+void AppendJsonAscii(std::string& out, char c) {
+  switch (c) {
+    case '"': out += "\\\""; return;
+    case '\\': out += "\\\\"; return;
+    case '\b': out += "\\b"; return;
+    case '\f': out += "\\f"; return;
+    case '\n': out += "\\n"; return;
+    case '\r': out += "\\r"; return;
+    case '\t': out += "\\t"; return;
+    default:
+      if (static_cast<unsigned char>(c) < 0x20)
+        out += Format("\\u%04X", static_cast<unsigned>(c));
+      else
+        out += c;
+  }
+}
+
+// The text's UTF-16 units as Windows would hold them, written back as UTF-8 where they form
+// characters and as escapes where they do not.
+void AppendJsonUnits(std::string& out, std::string_view text) {
+  const std::u16string units = Utf8ToUtf16(text);
+  for (std::size_t i = 0; i < units.size(); ++i) {
+    const char32_t unit = units[i];
+    if (unit < 0x80) {
+      AppendJsonAscii(out, static_cast<char>(unit));
+    } else if (!IsSurrogate(unit)) {
+      AppendUtf8(out, unit);
+    } else if (IsHighSurrogate(unit) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) {
+      AppendUtf8(out, 0x10000 + ((unit - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+      ++i;
+    } else {
+      out += Format("\\u%04X", static_cast<unsigned>(unit));
+    }
+  }
+}
+
+void FillFields(const TDiffRow& row, bool withHidden, std::string_view (&fields)[9]) {
+  fields[0] = DiffCategoryName(row.Category);
+  fields[1] = DiffKindName(row.Kind);
+  fields[2] = row.GroupLabel;
+  fields[3] = row.Item;
+  fields[4] = row.DetailType;
+  fields[5] = row.OldValue;
+  fields[6] = row.NewValue;
+  if (withHidden) {
+    fields[7] = HideReasonWord(row.Hidden);
+    fields[8] = row.HideNote;
+  }
+}
+
+}  // namespace
+
+void AppendTsvField(std::string& out, std::string_view text) {
+  for (const char c : text) {
+    switch (c) {
+      case '\t': out += "\\t"; break;
+      case '\r': out += "\\r"; break;
+      case '\n': out += "\\n"; break;
+      default: out += c;
+    }
+  }
+}
+
+std::string TsvField(std::string_view text) {
+  std::string out;
+  AppendTsvField(out, text);
+  return out;
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) {
+    for (const char c : text) AppendJsonAscii(out, c);
+  } else {
+    AppendJsonUnits(out, text);
+  }
+  out += '"';
+}
+
+std::string JsonString(std::string_view text) {
+  std::string out;
+  AppendJsonString(out, text);
+  return out;
+}
+
+const char* HideReasonWord(TDiffHideReason reason) {
+  switch (reason) {
+    case hrNone: return "none";
+    case hrDuplicate: return "duplicate";
+    case hrBackground: return "background";
+    case hrHiveLoad: return "hiveload";
+  }
+  return "none";
+}
+
+std::string DiffTsvHeader(bool withHidden) {
+  std::string header;
+  const std::size_t count = withHidden ? std::size(kColumns) : kShownColumns;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) header += '\t';
+    header += kColumns[i];
+  }
+  return header + "\n";
+}
+
+void AppendDiffTsvLine(std::string& out, const TDiffRow& row, bool withHidden) {
+  std::string_view fields[9];
+  FillFields(row, withHidden, fields);
+  const std::size_t count = withHidden ? std::size(kColumns) : kShownColumns;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) out += '\t';
+    AppendTsvField(out, fields[i]);
+  }
+  out += '\n';
+}
+
+void AppendDiffJsonObject(std::string& out, const TDiffRow& row, bool withHidden) {
+  std::string_view fields[9];
+  FillFields(row, withHidden, fields);
+  const std::size_t count = withHidden ? std::size(kColumns) : kShownColumns;
+  out += '{';
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i > 0) out += ',';
+    out += '"';
+    out += kColumns[i];
+    out += "\":";
+    AppendJsonString(out, fields[i]);
+  }
+  out += '}';
+}
+
+std::string FixedDateTimeText(const TDateTime& value) {
+  return Format("%04d-%02d-%02d %02d:%02d:%02d", value.Year, value.Month, value.Day, value.Hour, value.Minute,
+                value.Second);
+}
+
+}  // namespace hx

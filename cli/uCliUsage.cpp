@@ -1,0 +1,149 @@
+#include <string>
+
+#include "cli/uCliArgs.h"
+
+namespace hx {
+namespace {
+
+// The Find in Registry window's choices, which find and regfiles share.
+constexpr const char* kSearchOptions =
+    "  --in LIST         where the word may be: keys (key names), names (value names), data\n"
+    "                    (text data), all or none (default: all)\n"
+    "  --case            match the letter case\n"
+    "  --whole           whole words only\n"
+    "  --look LIST       where to look: hklm, hkcu (your user), others (other users), all or\n"
+    "                    none (default: hklm,hkcu)\n"
+    "  --since DATE      only keys changed on or after that day (YYYY-MM-DD)\n";
+
+struct TUsage {
+  TCliCommand Command;
+  const char* Synopsis;
+  const char* Text;
+  // find and regfiles: the search options, then the rest of the text.
+  bool WithSearchOptions = false;
+  const char* Rest = "";
+};
+
+constexpr TUsage kUsages[] = {
+    {TCliCommand::Snapshot,
+     "halvexa-cli snapshot [--name TEXT] [--folder DIR] [--registry LIST] [--drives LIST] [--apps LIST]",
+     "Takes a snapshot of this machine into a new .hxsnap file and prints the file's path,\n"
+     "then its summary.\n"
+     "\n"
+     "  --name TEXT       the snapshot's name (default: Snapshot)\n"
+     "  --folder DIR      where the file goes (default: the program's snapshot folder,\n"
+     "                    Documents\\Halvexa\\Snapshots unless chosen otherwise in Options)\n"
+     "  --registry LIST   registry roots: HKCR,HKCU,HKLM,HKU,HKCC, all or none\n"
+     "  --drives LIST     drive roots such as C:\\,D:\\, all (the fixed drives) or none\n"
+     "  --apps LIST       programs,services,drivers, all or none\n"
+     "\n"
+     "Without --registry, --drives and --apps the snapshot is a full scan. Once one of them is\n"
+     "given, the others default to none. Snapshots are taken on Windows only.\n"
+     "\n"
+     "Exit codes: 0 done, 1 failed, 2 wrong usage, 130 cancelled (Ctrl+C).\n"},
+    {TCliCommand::Info, "halvexa-cli info FILE",
+     "Prints the properties of one snapshot file.\n"
+     "\n"
+     "Exit codes: 0 done, 1 failed, 2 wrong usage.\n"},
+    {TCliCommand::List, "halvexa-cli list [DIR]",
+     "Lists the snapshots in DIR (default: the program's snapshot folder), one line each:\n"
+     "path, name, computer and creation time (yyyy-mm-dd hh:nn:ss), separated by tabs.\n"
+     "Files that cannot be read are named on stderr.\n"
+     "\n"
+     "Exit codes: 0 done, 1 failed, 2 wrong usage.\n"},
+    {TCliCommand::Compare, "halvexa-cli compare OLDER NEWER [--all] [--format tsv|json]",
+     "Compares two snapshots, from the older to the newer by their creation time whatever\n"
+     "the order given, and prints every difference, sorted as the Compare window lists them.\n"
+     "A summary goes to stderr.\n"
+     "\n"
+     "  --all             also the hidden rows (background changes, duplicate registry views,\n"
+     "                    hives loaded in only one snapshot), with the columns Hidden (none,\n"
+     "                    duplicate, background or hiveload) and Note\n"
+     "  --format FORMAT   tsv (default): a header line, then one row per line with the columns\n"
+     "                    Category, Kind, Group, Item, Type, Old and New; a tab, CR or LF in a\n"
+     "                    field is written as \\t, \\r or \\n\n"
+     "                    json: an array of objects with the same keys\n"
+     "\n"
+     "Exit codes: 0 no difference shown, 1 differences shown, 2 failed or wrong usage.\n"},
+    {TCliCommand::Report, "halvexa-cli report OLDER NEWER OUT.html",
+     "Writes every difference between two snapshots (older to newer by creation time) as one\n"
+     "self-contained HTML report, replacing OUT.html, and prints the number of differences\n"
+     "written and the report's path.\n"
+     "\n"
+     "Exit codes: 0 done, 2 failed or wrong usage, 130 cancelled (Ctrl+C).\n"},
+    {TCliCommand::Browse, "halvexa-cli browse FILE CATEGORY [--search TEXT] [--page N]",
+     "Prints one page of 500 records of a snapshot file as tab-separated lines under a header\n"
+     "line; \"first - last of total\" goes to stderr.\n"
+     "\n"
+     "  CATEGORY          keys, values, folders, files, programs, services, drivers or warnings\n"
+     "  --search TEXT     only records containing TEXT (A to Z in any letter case)\n"
+     "  --page N          the page to print, from 1 (default: 1)\n"
+     "\n"
+     "Exit codes: 0 done, 1 failed, 2 wrong usage.\n"},
+    {TCliCommand::Find,
+     "halvexa-cli find WORD [--in LIST] [--case] [--whole] [--look LIST] [--since YYYY-MM-DD] [--format tsv|json]",
+     "Searches the live registry for WORD (at least 3 characters) as the Find in Registry\n"
+     "window does, rates every hit and prints the hits in the window's order (Likely leftover\n"
+     "first), with the window's summary on stderr. Registry searches run on Windows only.\n"
+     "\n",
+     true,
+     "  --format FORMAT   tsv (default): a header line, then one hit per line with the columns\n"
+     "                    Rating, Kind (key or value), Key, Value (empty for the default value),\n"
+     "                    Type, Changed (yyyy-mm-dd hh:nn), Protected and Ticked (yes or no),\n"
+     "                    Found in, Reason and Data; a tab, CR or LF in a field is written as\n"
+     "                    \\t, \\r or \\n\n"
+     "                    json: an array of objects with the same keys, Protected and Ticked\n"
+     "                    as true or false\n"
+     "\n"
+     "Ticked shows the window's first ticks: the likely leftovers that Regedit may remove.\n"
+     "\n"
+     "Exit codes: 0 nothing found, 1 hits found, 2 failed or wrong usage, 130 cancelled\n"
+     "(Ctrl+C; the hits found until then are printed).\n"},
+    {TCliCommand::RegFiles,
+     "halvexa-cli regfiles WORD NAME [find's search options] [--tick leftovers|all] [--folder DIR] [--force]",
+     "Searches the registry for WORD as find does, then writes the pair of .reg files that the\n"
+     "window's Create .reg files writes for the ticked hits: \"NAME - backup.reg\", which puts\n"
+     "them back, and \"NAME - remove.reg\", which deletes them (not made when everything ticked\n"
+     "is rated Leave alone). Prints the files' paths and the number of deletions. Nothing is\n"
+     "removed until the removal file is imported.\n"
+     "\n"
+     "  NAME              a file name without a folder; a .reg ending, and \" - backup\" or\n"
+     "                    \" - remove\" before it, are taken off\n",
+     true,
+     "  --tick CHOICE     leftovers: the window's Tick likely leftovers, every likely leftover\n"
+     "                    that Regedit may remove; all: every hit, also those rated Leave\n"
+     "                    alone, which the removal file still leaves out (default: the\n"
+     "                    window's first ticks, the same likely leftovers)\n"
+     "  --folder DIR      where the files go, an existing folder (default:\n"
+     "                    Documents\\Halvexa\\Registry backups, created when missing)\n"
+     "  --force           replace files of the same name; without it, nothing is written\n"
+     "                    when they exist\n"
+     "\n"
+     "Exit codes: 0 files written, 1 no files written (nothing ticked, the files exist, or\n"
+     "failed), 2 wrong usage, 130 cancelled (Ctrl+C).\n"},
+};
+
+std::string TextOf(const TUsage& usage) {
+  std::string text = usage.Text;
+  if (usage.WithSearchOptions) text += std::string(kSearchOptions) + usage.Rest;
+  return text;
+}
+
+std::string UsageOf(const TUsage& usage) { return std::string("Usage: ") + usage.Synopsis + "\n\n" + TextOf(usage); }
+
+}  // namespace
+
+std::string CliUsageText(TCliCommand command) {
+  for (const TUsage& usage : kUsages)
+    if (usage.Command == command) return UsageOf(usage);
+  std::string text = "Usage: ";
+  for (const TUsage& usage : kUsages) {
+    if (&usage != kUsages) text += "       ";
+    text += std::string(usage.Synopsis) + "\n";
+  }
+  text += "       halvexa-cli COMMAND --help\n";
+  for (const TUsage& usage : kUsages) text += "\n" + std::string(usage.Synopsis) + "\n\n" + TextOf(usage);
+  return text;
+}
+
+}  // namespace hx

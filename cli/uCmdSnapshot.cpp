@@ -1,0 +1,132 @@
+// halvexa-cli snapshot: the same engine the program's Take snapshot window uses, on a worker
+// thread, reporting through a shared work context.
+#include <chrono>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "app/uSettings.h"
+#include "capture/uSnapshotEngine.h"
+#include "capture/uWorker.h"
+#include "cli/uCliCommands.h"
+#include "cli/uCliWork.h"
+#include "cli/uConsole.h"
+#include "model/uErrors.h"
+#include "model/uUtil.h"
+#include "platform/uFileOps.h"
+
+namespace hx {
+namespace {
+
+// Elsewhere the registry and the drives are empty stand-ins: a snapshot of them would be a
+// file that claims to have recorded a machine with nothing on it.
+#ifdef _WIN32
+constexpr bool kCanCapture = true;
+#else
+constexpr bool kCanCapture = false;
+#endif
+
+constexpr auto kMinReportInterval = std::chrono::milliseconds(500);
+
+// The line shown for an engine phase; empty for none.
+std::string PhaseLine(const std::string& phase, int64_t count) {
+  const long long n = static_cast<long long>(count);
+  if (SameTextAscii(phase, "Registry")) return Format("Scanning registry: %lld keys...", n);
+  if (SameTextAscii(phase, "Files")) return Format("Scanning files: %lld items...", n);
+  if (SameTextAscii(phase, "Applications")) return Format("Scanning applications: %lld items...", n);
+  if (SameTextAscii(phase, "Finalizing")) return "Finalizing snapshot (building indexes)...";
+  if (SameTextAscii(phase, "Preparing")) return "Preparing snapshot...";
+  return {};
+}
+
+// Prints the context's status to stderr: a new phase at once, a new count at most twice a
+// second, so a fast scan does not flood the terminal.
+class TProgressPrinter {
+public:
+  explicit TProgressPrinter(TCliOutput& output) : FOutput(output) {}
+
+  void Poll(const TWorkContext& context) {
+    std::string phase;
+    int64_t count = 0;
+    context.GetStatus(phase, count);
+    const auto now = std::chrono::steady_clock::now();
+    const bool newPhase = phase != FPhase;
+    if (!newPhase && (count == FCount || now - FLastPrint < kMinReportInterval)) return;
+    FPhase = phase;
+    FCount = count;
+    FLastPrint = now;
+    const std::string line = PhaseLine(phase, count);
+    if (!line.empty()) FOutput.Err(line + "\n");
+  }
+
+private:
+  TCliOutput& FOutput;
+  std::string FPhase;
+  int64_t FCount = -1;
+  std::chrono::steady_clock::time_point FLastPrint{};
+};
+
+// The engine's callbacks only touch the shared context, as the window's do: no cancel while
+// the indexes are built, since the file is as good as finished then.
+TWorkProc CaptureWork(const TCliOptions& options, const std::string& target, const TSnapshotScope& scope,
+                      std::unique_ptr<TSnapshotMeta>& meta) {
+  return [&options, &target, &scope, &meta](TWorkContext& context) {
+    auto progress = [&context](const std::string& phase, int64_t count) {
+      context.SetCanCancel(!SameTextAscii(phase, "Finalizing"));
+      context.SetStatus(phase, count);
+    };
+    auto cancel = [&context] { return context.Cancelled(); };
+    meta = TakeSnapshot(options.Name, target, &scope, progress, cancel);
+  };
+}
+
+}  // namespace
+
+int RunSnapshot(const TCliOptions& options, TCliOutput& output) {
+  if (!kCanCapture) {
+    output.Err("halvexa-cli: Snapshots can only be taken on Windows; this build reads and compares them.\n");
+    return kExitFailed;
+  }
+  InstallInterruptHandler();
+  const TSnapshotScope scope = BuildScope(options);
+  if (!scope.HasAnything()) {
+    output.Err("halvexa-cli: No fixed drive was found, so there is nothing to snapshot.\n");
+    return kExitFailed;
+  }
+  std::string target;
+  try {
+    // Absolute, so that the path printed is one a script can use from anywhere.
+    const std::string folder = options.Folder.empty() ? GetSnapshotFolder() : AbsolutePath(options.Folder);
+    target = MakeSnapshotPath(folder, options.Name);
+  } catch (const Exception& e) {
+    output.Err("halvexa-cli: The snapshot folder could not be prepared. " + e.Message() + "\n");
+    return kExitFailed;
+  }
+
+  TWorkContext context;
+  std::unique_ptr<TSnapshotMeta> meta;
+  std::exception_ptr error;
+  {
+    TProgressPrinter printer(output);
+    TWorkerThread worker(CaptureWork(options, target, scope, meta), context);
+    WatchWorker(
+        worker, context, output, [&printer](const TWorkContext& watched) { printer.Poll(watched); },
+        "Stopping after the snapshot file is finished...");
+    error = worker.TakeError();
+  }
+  if (error) {
+    try {
+      std::rethrow_exception(error);
+    } catch (const EScanCanceled& e) {
+      output.Err(e.Message() + "\n");
+      return kExitCancelled;
+    } catch (const Exception& e) {
+      output.Err("halvexa-cli: The snapshot could not be completed. " + e.Message() + "\n");
+      return kExitFailed;
+    }
+  }
+  output.Out(meta->FilePath + "\n" + meta->ToSummaryText());
+  return kExitDone;
+}
+
+}  // namespace hx

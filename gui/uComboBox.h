@@ -1,0 +1,33 @@
+#pragma once
+// A drop-down list: the user picks one of its items and cannot type.
+#include <string>
+#include <vector>
+
+#include "gui/uWinControl.h"
+
+namespace hx::gui {
+
+class TComboBox : public TWinControl {
+public:
+  explicit TComboBox(TWinControl* parent);
+
+  void Clear();
+  void Add(std::string_view item);
+  int Count() const;
+  std::string Item(int index) const;
+  // -1 for no selection.
+  int ItemIndex() const;
+  void SetItemIndex(int index);
+
+  // The user picked an item (not raised by SetItemIndex).
+  TNotifyEvent OnChange;
+
+  bool WantsKey(const MSG& message) override;
+
+protected:
+  bool Command(WORD code) override;
+  // The window also holds the list that drops down.
+  RECT WindowBounds() const override;
+};
+
+}  // namespace hx::gui

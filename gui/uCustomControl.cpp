@@ -1,0 +1,86 @@
+#include "gui/uCustomControl.h"
+
+#include "gui/uGdiHandles.h"
+
+namespace hx::gui {
+
+const TWindowClass& TCustomControl::ControlClass() { return OwnWindowClass(L"HxControl", CS_DBLCLKS); }
+
+TCustomControl::TCustomControl(TWinControl* parent) : TWinControl(parent) {
+  CreateWindowed(ControlClass(), WS_CLIPCHILDREN);
+}
+
+TCustomControl::TCustomControl(TWinControl* parent, TNoWindow) : TWinControl(parent) {}
+
+void TCustomControl::Paint(TCanvas& canvas) {
+  canvas.FillRect(ClientRect(), Color());
+  Fire(OnPaint, canvas);
+}
+
+void TCustomControl::PaintBuffered() {
+  TPaintDc paint(Handle());
+  const RECT area = paint.Area();
+  const int width = area.right - area.left;
+  const int height = area.bottom - area.top;
+  if (width <= 0 || height <= 0) return;
+  UniqueMemoryDc memory(::CreateCompatibleDC(paint.get()));
+  UniqueBitmap bitmap(::CreateCompatibleBitmap(paint.get(), width, height));
+  if (!memory || !bitmap) return;
+  {
+    TSelectObject selectBitmap(memory.get(), bitmap.get());
+    // The drawing code works in client coordinates; the bitmap holds only the area to update.
+    ::SetViewportOrgEx(memory.get(), -area.left, -area.top, nullptr);
+    {
+      TCanvas canvas(memory.get());
+      canvas.SetFont(Font());
+      Paint(canvas);
+      PaintGraphicChildren(canvas, area);
+    }
+    ::SetViewportOrgEx(memory.get(), 0, 0, nullptr);
+    ::BitBlt(paint.get(), area.left, area.top, width, height, memory.get(), 0, 0, SRCCOPY);
+  }
+}
+
+void TCustomControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
+  if (button == mbLeft) {
+    FLeftPressed = true;
+    ::SetCapture(Handle());
+  }
+  TWinControl::MouseDown(button, shift, x, y);
+}
+
+void TCustomControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
+  const bool wasPressed = button == mbLeft && FLeftPressed;
+  if (button == mbLeft) {
+    FLeftPressed = false;
+    if (::GetCapture() == Handle()) ::ReleaseCapture();
+  }
+  TWinControl::MouseUp(button, shift, x, y);
+  const RECT client = ClientRect();
+  if (wasPressed && ::PtInRect(&client, POINT{x, y})) Click();
+}
+
+LRESULT TCustomControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT:
+      PaintBuffered();
+      return 0;
+    case WM_PRINTCLIENT: {
+      TCanvas canvas(reinterpret_cast<HDC>(wParam));
+      canvas.SetFont(Font());
+      Paint(canvas);
+      PaintGraphicChildren(canvas, ClientRect());
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+    case WM_CAPTURECHANGED:
+      FLeftPressed = false;
+      break;
+    default:
+      break;
+  }
+  return TWinControl::WndProc(message, wParam, lParam);
+}
+
+}  // namespace hx::gui

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Takes a screenshot of the toolkit gallery (test_gui.exe --gallery, every control of gui/) and
+# writes build/screenshots/NAME.png. Uses the existing DISPLAY, or a private Xvfb when there is
+# none; waits until the gallery says it is ready (a "ready" line once it has painted); captures
+# its window with xwd; stops the gallery and whatever else it started.
+#
+# Usage: scripts/screenshot.sh NAME [BUILD_DIR]   (BUILD_DIR defaults to build/windows)
+set -euo pipefail
+
+[ $# -ge 1 ] && [ $# -le 2 ] || { echo "usage: $0 NAME [BUILD_DIR]" >&2; exit 2; }
+name="$1"
+case "$name" in
+  */* | "" | .*) echo "screenshot: NAME must be a plain file name" >&2; exit 2 ;;
+esac
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+root="$(cd "$here/.." && pwd)"
+build="${2:-$root/build/windows}"
+[ -d "$build" ] || { echo "screenshot: $build is not a build folder" >&2; exit 1; }
+build="$(cd "$build" && pwd)"
+exe="$build/tests/gui/test_gui.exe"
+[ -f "$exe" ] || { echo "screenshot: $exe is missing (build the test_gui target first)" >&2; exit 1; }
+for tool in xwd convert xdotool Xvfb; do
+  command -v "$tool" >/dev/null || { echo "screenshot: $tool is missing (packages x11-apps, imagemagick, xdotool, xvfb)" >&2; exit 1; }
+done
+out_dir="$root/build/screenshots"
+mkdir -p "$out_dir"
+
+work="$(mktemp -d)"
+xvfb_pid=""
+app_pid=""
+cleanup() {
+  if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
+    kill "$app_pid" 2>/dev/null || true
+    wait "$app_pid" 2>/dev/null || true
+  fi
+  if [ -n "$xvfb_pid" ]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+if [ -z "${DISPLAY:-}" ]; then
+  # -displayfd picks a free display number and says which once the server accepts connections.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 </dev/null &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -s "$work/display" ] || { echo "screenshot: Xvfb did not start" >&2; exit 1; }
+  export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+fi
+
+# The gallery prints "ready" once its window has painted; the caption then ends in "(ready)".
+mkfifo "$work/out"
+(cd / && exec "$here/wine-run.sh" "$exe" --gallery </dev/null >"$work/out" 2>/dev/null) &
+app_pid=$!
+exec 4<"$work/out"
+ready=""
+while IFS= read -r -t 120 line <&4; do
+  case "$line" in
+    ready*) ready=yes; break ;;
+  esac
+done
+[ -n "$ready" ] || { echo "screenshot: the gallery did not get ready" >&2; exit 1; }
+
+window="$(xdotool search --onlyvisible --name '^Halvexa gallery \(ready\)$' | head -n 1)"
+[ -n "$window" ] || { echo "screenshot: the gallery window was not found" >&2; exit 1; }
+target="$out_dir/$name.png"
+xwd -silent -id "$window" | convert xwd:- -alpha off "$target.tmp.png"
+mv "$target.tmp.png" "$target"
+echo "screenshot: $target"

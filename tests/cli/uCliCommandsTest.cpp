@@ -1,0 +1,346 @@
+// The commands run in-process on real snapshot files, with the user's folders in a temporary
+// folder, as a script calling the program would see them.
+#include "cli/uCliCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/memory/uMemSystem.h"
+#include "platform/uFileOps.h"
+#include "platform/uFolderList.h"
+#include "platform/uPlatform.h"
+#include "snapshot/uSnapshotBuilder.h"
+#include "tests/support/uTempFolder.h"
+
+namespace hx {
+namespace {
+
+constexpr int64_t kT1 = 133000000000000000LL;
+constexpr int64_t kT2 = 133100000000000000LL;
+constexpr uint32_t kSz = 1;
+
+struct TRun {
+  int ExitCode = -1;
+  std::string Out;
+  std::string Err;
+};
+
+class TStringOutput final : public TCliOutput {
+public:
+  std::string OutText, ErrText;
+  void Out(std::string_view text) override { OutText += text; }
+  void Err(std::string_view text) override { ErrText += text; }
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < text.size()) {
+    const std::size_t end = text.find('\n', start);
+    lines.push_back(text.substr(start, end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines;
+}
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+struct TSnap {
+  const char* Name;
+  TDateTime Created;
+  bool Installed;  // the demo program's traces are there
+  bool Noise;      // a change Windows makes on its own
+};
+
+class CliCommandsTest : public ::testing::Test {
+protected:
+  test::TTempFolder FTemp;
+  TMemSystemFacts FFacts;
+  std::unique_ptr<TPlatformOverride> FOverride;
+  std::string FBefore, FAfter;
+
+  void SetUp() override {
+    FFacts.Env["LOCALAPPDATA"] = FTemp / "local";
+    FFacts.Env["USERPROFILE"] = FTemp / "profile";
+    FOverride = std::make_unique<TPlatformOverride>(nullptr, nullptr, &FFacts);
+    FBefore = Build("before.hxsnap", {"Before", {2026, 1, 10, 9, 0, 0, 0}, false, false});
+    FAfter = Build("after.hxsnap", {"After \xE2\x9C\x93", {2026, 1, 10, 9, 30, 0, 0}, true, true});
+  }
+
+  std::string Build(const std::string& file, const TSnap& spec) {
+    const std::string path = FTemp / file;
+    TSnapshotScope scope;
+    scope.RegistryRoots = {rrHKLM};
+    scope.Drives = {"C:\\"};
+    TSnapshotBuilder builder(path, spec.Name, &scope);
+    builder.Open();
+    int64_t id = 0;
+    builder.AddRegistryKey("HKEY_LOCAL_MACHINE\\SOFTWARE", id);
+    builder.AddRegistryValue(id, "Stable", kSz, "same");
+    if (spec.Installed) {
+      builder.AddRegistryKey("HKEY_LOCAL_MACHINE\\SOFTWARE\\Demo", id);
+      builder.AddRegistryValue(id, "Motto", kSz, "tab\there\r\nnext");
+      builder.AddRegistryValue(id, "Odd\xED\xA0\x80", kSz, "x");
+    }
+    if (spec.Noise) builder.AddRegistryKey("HKEY_LOCAL_MACHINE\\HARDWARE\\DESCRIPTION", id);
+    builder.AddFile("C:\\", true, 0, 0, 0x10);
+    builder.AddFile("C:\\readme.txt", false, 10, kT1, 0x20);
+    if (spec.Installed) {
+      builder.AddFile("C:\\Demo", true, 0, kT2, 0x10);
+      builder.AddFile("C:\\Demo\\demo.exe", false, 4096, kT2, 0x20);
+      builder.AddObject("Program", "Demo", "Demo App", "1.0", "Demo Corp", "C:\\Demo", "C:\\Demo\\uninstall.exe");
+    }
+    TSnapshotMeta meta;
+    meta.Name = spec.Name;
+    meta.ComputerName = "PC1";
+    meta.CreatedLocal = spec.Created;
+    meta.ScopeDescription = scope.Describe();
+    builder.Finish(meta);
+    return path;
+  }
+
+  TRun Run(const std::vector<std::string>& args) {
+    TStringOutput output;
+    TRun run;
+    run.ExitCode = RunCli(args, output);
+    run.Out = output.OutText;
+    run.Err = output.ErrText;
+    return run;
+  }
+};
+
+constexpr const char* kDemoValueLine =
+    "Registry\tAdded\tHKEY_LOCAL_MACHINE\tHKEY_LOCAL_MACHINE\\SOFTWARE\\Demo\\Motto\tREG_SZ\t\ttab\\there\\r\\nnext";
+constexpr const char* kNoiseItem = "HKEY_LOCAL_MACHINE\\HARDWARE\\DESCRIPTION";
+
+TEST_F(CliCommandsTest, CompareListsTheVisibleRowsSortedAndExitsWithOne) {
+  const TRun run = Run({"compare", FBefore, FAfter});
+  EXPECT_EQ(run.ExitCode, 1) << run.Err;
+  const std::vector<std::string> lines = Lines(run.Out);
+  ASSERT_EQ(lines.size(), 7u) << run.Out;
+  EXPECT_EQ(lines[0], "Category\tKind\tGroup\tItem\tType\tOld\tNew");
+  EXPECT_EQ(lines[1].rfind("Files\tAdded\tC:\\\tC:\\Demo\tFolder\t\t", 0), 0u) << lines[1];
+  EXPECT_EQ(lines[2].rfind("Files\tAdded\tC:\\\tC:\\Demo\\demo.exe\t", 0), 0u) << lines[2];
+  EXPECT_EQ(lines[4], kDemoValueLine);
+  EXPECT_EQ(lines[5], "Registry\tAdded\tHKEY_LOCAL_MACHINE\tHKEY_LOCAL_MACHINE\\SOFTWARE\\Demo\\Odd\xED\xA0\x80\tREG_SZ\t\tx")
+      << "TSV keeps every byte";
+  EXPECT_EQ(lines[6].rfind("Programs\tAdded\tProgram\tDemo App\t", 0), 0u) << lines[6];
+  EXPECT_FALSE(Has(run.Out, kNoiseItem));
+
+  EXPECT_TRUE(Has(run.Err, "Older: \"Before\" (2026-01-10 09:00:00) " + FBefore + "\n")) << run.Err;
+  EXPECT_TRUE(Has(run.Err, "Newer: \"After \xE2\x9C\x93\" (2026-01-10 09:30:00) " + FAfter + "\n"));
+  EXPECT_TRUE(Has(run.Err, "\nFiles: 2 added, 0 removed, 0 modified\nRegistry: 3 added, 0 removed, 0 modified\n"
+                           "Programs: 1 added, 0 removed, 0 modified\n"));
+  EXPECT_TRUE(Has(run.Err, "\nHidden: 1 ("));
+  EXPECT_TRUE(Has(run.Err, "\n6 of 7 difference(s) shown.\n"));
+  EXPECT_FALSE(Has(run.Err, "Note:")) << "both recorded the same items";
+}
+
+TEST_F(CliCommandsTest, CompareAllAddsTheHiddenRowsWithReasonAndNote) {
+  const TRun run = Run({"compare", "--all", FBefore, FAfter});
+  EXPECT_EQ(run.ExitCode, 1);
+  const std::vector<std::string> lines = Lines(run.Out);
+  ASSERT_EQ(lines.size(), 8u) << run.Out;
+  EXPECT_EQ(lines[0], "Category\tKind\tGroup\tItem\tType\tOld\tNew\tHidden\tNote");
+  EXPECT_EQ(lines[3], std::string("Registry\tAdded\tHKEY_LOCAL_MACHINE\t") + kNoiseItem +
+                          "\tKey\t\t\tbackground\tHardware list that Windows rebuilds at every start");
+  EXPECT_EQ(lines[5], std::string(kDemoValueLine) + "\tnone\t");
+  EXPECT_TRUE(Has(run.Err, "\n7 of 7 difference(s) shown.\n"));
+}
+
+TEST_F(CliCommandsTest, ThePairIsOrderedByCreationTimeWhateverTheOrderGiven) {
+  const TRun forward = Run({"compare", FBefore, FAfter, "--all"});
+  const TRun reverse = Run({"compare", FAfter, FBefore, "--all"});
+  EXPECT_EQ(reverse.ExitCode, 1);
+  EXPECT_EQ(reverse.Out, forward.Out) << "added stays added";
+  EXPECT_EQ(reverse.Err, forward.Err);
+
+  // On the same creation time the order given stands: everything turns into a removal.
+  const std::string early = Build("early.hxsnap", {"Early", {2026, 1, 10, 9, 0, 0, 0}, true, false});
+  const TRun tie = Run({"compare", early, FBefore});
+  EXPECT_EQ(tie.ExitCode, 1);
+  EXPECT_TRUE(Has(tie.Out, "Registry\tRemoved\tHKEY_LOCAL_MACHINE\tHKEY_LOCAL_MACHINE\\SOFTWARE\\Demo\t")) << tie.Out;
+  EXPECT_FALSE(Has(tie.Out, "\tAdded\t"));
+}
+
+TEST_F(CliCommandsTest, NothingShownExitsWithZero) {
+  const std::string noiseOnly = Build("noise.hxsnap", {"Noise", {2026, 1, 11, 8, 0, 0, 0}, false, true});
+  TRun run = Run({"compare", FBefore, noiseOnly});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out, "Category\tKind\tGroup\tItem\tType\tOld\tNew\n");
+  EXPECT_TRUE(Has(run.Err, "\n0 of 1 difference(s) shown.\n")) << run.Err;
+
+  run = Run({"compare", FBefore, noiseOnly, "--format", "json"});
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Out, "[]\n");
+
+  run = Run({"compare", FBefore, noiseOnly, "--all"});
+  EXPECT_EQ(run.ExitCode, 1) << "with --all the hidden row is shown";
+
+  run = Run({"compare", FBefore, FBefore});
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_TRUE(Has(run.Err, "\n0 of 0 difference(s) shown.\n"));
+}
+
+TEST_F(CliCommandsTest, CompareAsJson) {
+  const TRun run = Run({"compare", FBefore, FAfter, "--format=json", "--all"});
+  EXPECT_EQ(run.ExitCode, 1);
+  const std::vector<std::string> lines = Lines(run.Out);
+  ASSERT_EQ(lines.size(), 9u) << run.Out;
+  EXPECT_EQ(lines.front(), "[");
+  EXPECT_EQ(lines.back(), "]");
+  EXPECT_EQ(lines[5], R"(  {"Category":"Registry","Kind":"Added","Group":"HKEY_LOCAL_MACHINE",)"
+                      R"("Item":"HKEY_LOCAL_MACHINE\\SOFTWARE\\Demo\\Motto","Type":"REG_SZ","Old":"",)"
+                      R"("New":"tab\there\r\nnext","Hidden":"none","Note":""},)");
+  EXPECT_TRUE(Has(lines[6], R"("Item":"HKEY_LOCAL_MACHINE\\SOFTWARE\\Demo\\Odd\uD800")")) << lines[6];
+  EXPECT_EQ(lines[7].back(), '}') << "no comma after the last object";
+}
+
+TEST_F(CliCommandsTest, CompareFailuresExitWithTwo) {
+  const std::string missing = FTemp / "missing.hxsnap";
+  TRun run = Run({"compare", FBefore, missing});
+  EXPECT_EQ(run.ExitCode, 2);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err, "halvexa-cli: The snapshots could not be compared. " + missing +
+                         ": The snapshot file does not exist.\n");
+
+  const std::string junk = FTemp / "junk.hxsnap";
+  test::WriteFileBytes(junk, "not a database");
+  run = Run({"compare", junk, FAfter});
+  EXPECT_EQ(run.ExitCode, 2);
+  EXPECT_TRUE(Has(run.Err, "halvexa-cli: The snapshots could not be compared. " + junk + ": ")) << run.Err;
+
+  run = Run({"compare", FBefore});
+  EXPECT_EQ(run.ExitCode, 2);
+  EXPECT_TRUE(Has(run.Err, "\n\nUsage: halvexa-cli compare OLDER NEWER"));
+}
+
+TEST_F(CliCommandsTest, DifferentScopesAreNoted) {
+  TSnapshotScope scope;
+  scope.RegistryRoots = {rrHKCU};
+  const std::string other = FTemp / "other.hxsnap";
+  TSnapshotBuilder builder(other, "Other", &scope);
+  builder.Open();
+  TSnapshotMeta meta;
+  meta.Name = "Other";
+  meta.CreatedLocal = {2026, 2, 1, 0, 0, 0, 0};
+  meta.ScopeDescription = scope.Describe();
+  builder.Finish(meta);
+  const TRun run = Run({"compare", FBefore, other});
+  EXPECT_TRUE(Has(run.Err, "Note: these snapshots recorded different items (Registry;HKLM;Files;C:\\ | Registry;HKCU)"))
+      << run.Err;
+}
+
+TEST_F(CliCommandsTest, InfoPrintsTheSummary) {
+  TRun run = Run({"info", FAfter});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out.rfind("Name: After \xE2\x9C\x93\r\nFile: " + FAfter + "\r\nComputer: PC1\r\n", 0), 0u) << run.Out;
+  EXPECT_TRUE(Has(run.Out, "\r\nRegistry: 3 keys, 3 values\r\n"));
+
+  run = Run({"info", FTemp / "missing.hxsnap"});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_TRUE(Has(run.Err, "halvexa-cli: The snapshot could not be read. ")) << run.Err;
+}
+
+TEST_F(CliCommandsTest, ListNamesEachSnapshotAndTheFilesItSkipped) {
+  test::WriteFileBytes(FTemp / "broken.hxsnap", "not a database");
+  TRun run = Run({"list", FTemp.Path()});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out, FAfter + "\tAfter \xE2\x9C\x93\tPC1\t2026-01-10 09:30:00\n" + FBefore +
+                         "\tBefore\tPC1\t2026-01-10 09:00:00\n");
+  EXPECT_EQ(run.Err.rfind("Skipped broken.hxsnap: ", 0), 0u) << run.Err;
+
+  run = Run({"list", FTemp / "nowhere"});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_TRUE(Has(run.Err, "does not exist.")) << run.Err;
+}
+
+TEST_F(CliCommandsTest, ListWithoutAFolderReadsTheProgramsSnapshotFolder) {
+  TRun run = Run({"list"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out, "");
+  std::string copy = FTemp / "profile";
+  for (const char* name : {"Documents", "Halvexa", "Snapshots"}) {
+    copy += kPathSeparator;
+    copy += name;
+    ASSERT_TRUE(DirectoryExists(copy));
+  }
+  copy += std::string(1, kPathSeparator) + "copy.hxsnap";
+  ASSERT_TRUE(CopyFileTo(FBefore, copy, true));
+  run = Run({"list"});
+  EXPECT_EQ(run.Out, copy + "\tBefore\tPC1\t2026-01-10 09:00:00\n");
+}
+
+TEST_F(CliCommandsTest, ReportWritesThePageAndSaysWhere) {
+  const std::string target = FTemp / "report.html";
+  TRun run = Run({"report", FAfter, FBefore, target});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  EXPECT_EQ(run.Out, "Exported 7 difference(s) to:\n" + target + "\n");
+  const std::string page = test::ReadFileBytes(target);
+  EXPECT_TRUE(Has(page, "demo.exe"));
+  EXPECT_LT(page.find("Before"), page.find("After")) << "the older snapshot comes first";
+
+  run = Run({"report", FBefore, FTemp / "missing.hxsnap", FTemp / "never.html"});
+  EXPECT_EQ(run.ExitCode, 2);
+  EXPECT_TRUE(Has(run.Err, "halvexa-cli: The differences could not be exported. ")) << run.Err;
+  EXPECT_FALSE(FileExists(FTemp / "never.html"));
+}
+
+TEST_F(CliCommandsTest, BrowsePrintsOnePageUnderItsCaptions) {
+  TRun run = Run({"browse", FAfter, "values"});
+  EXPECT_EQ(run.ExitCode, 0) << run.Err;
+  const std::vector<std::string> lines = Lines(run.Out);
+  ASSERT_EQ(lines.size(), 4u) << run.Out;
+  EXPECT_EQ(lines[0], "Key path\tValue name\tType\tData");
+  EXPECT_EQ(lines[1], "HKEY_LOCAL_MACHINE\\SOFTWARE\tStable\tREG_SZ\tsame");
+  EXPECT_EQ(lines[2], "HKEY_LOCAL_MACHINE\\SOFTWARE\\Demo\tMotto\tREG_SZ\ttab\\there\\r\\nnext");
+  EXPECT_EQ(run.Err, "1 - 3 of 3\n");
+
+  run = Run({"browse", FAfter, "keys", "--search", "demo"});
+  EXPECT_EQ(run.Out, "Key path\nHKEY_LOCAL_MACHINE\\SOFTWARE\\Demo\n");
+  EXPECT_EQ(run.Err, "1 - 1 of 1\n");
+
+  run = Run({"browse", FBefore, "programs"});
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Out, "Name\tVersion\tPublisher\tInstall location\tUninstall command\tStable key\n");
+  EXPECT_EQ(run.Err, "0 rows\n");
+
+  run = Run({"browse", FAfter, "files", "--page", "2"});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err, "halvexa-cli: Page 2 is past the last page, 1 (2 rows).\n");
+
+  run = Run({"browse", FTemp / "missing.hxsnap", "files"});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_TRUE(Has(run.Err, "The snapshot file does not exist.")) << run.Err;
+}
+
+#ifndef _WIN32
+// The cli_win32 tests take real snapshots; here the registry and drives are empty stand-ins.
+TEST_F(CliCommandsTest, SnapshotsAreTakenOnWindowsOnly) {
+  const TRun run = Run({"snapshot", "--registry", "HKCU", "--folder", FTemp / "snaps"});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_TRUE(Has(run.Err, "Windows")) << run.Err;
+  EXPECT_FALSE(DirectoryExists(FTemp / "snaps"));
+}
+#endif
+
+TEST_F(CliCommandsTest, HelpAndUsage) {
+  TRun run = Run({"report", "--help"});
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Out.rfind("Usage: halvexa-cli report OLDER NEWER OUT.html\n", 0), 0u);
+  EXPECT_EQ(run.Err, "");
+  run = Run({"browse", FAfter, "keys", "--page", "0"});
+  EXPECT_EQ(run.ExitCode, 2);
+  EXPECT_EQ(run.Out, "");
+  EXPECT_EQ(run.Err.rfind("halvexa-cli: --page needs a page number from 1 up, not \"0\".\n\nUsage: halvexa-cli browse ", 0),
+            0u)
+      << run.Err;
+}
+
+}  // namespace
+}  // namespace hx

@@ -1,0 +1,86 @@
+#include "cli/uCliFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace hx {
+namespace {
+
+// One table of hard field texts through both forms.
+struct TEscapeCase {
+  const char* Name;
+  std::string Text;
+  std::string Tsv;
+  std::string Json;
+};
+void PrintTo(const TEscapeCase& c, std::ostream* os) { *os << c.Name; }
+
+class CliEscapeTest : public ::testing::TestWithParam<TEscapeCase> {};
+
+TEST_P(CliEscapeTest, TsvAndJson) {
+  const TEscapeCase& c = GetParam();
+  EXPECT_EQ(TsvField(c.Text), c.Tsv);
+  EXPECT_EQ(JsonString(c.Text), c.Json);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliEscapeTest,
+    ::testing::Values(
+        TEscapeCase{"Empty", "", "", R"("")"},
+        TEscapeCase{"Plain", "HKEY_LOCAL_MACHINE\\SOFTWARE", "HKEY_LOCAL_MACHINE\\SOFTWARE",
+                    R"("HKEY_LOCAL_MACHINE\\SOFTWARE")"},
+        TEscapeCase{"Tab", "a\tb", "a\\tb", R"("a\tb")"},
+        TEscapeCase{"CrLf", "line1\r\nline2\n", "line1\\r\\nline2\\n", R"("line1\r\nline2\n")"},
+        TEscapeCase{"BackslashBeforeT", "C:\\temp\\new", "C:\\temp\\new", R"("C:\\temp\\new")"},
+        TEscapeCase{"Quote", "say \"hi\"", "say \"hi\"", R"("say \"hi\"")"},
+        TEscapeCase{"OtherControls", std::string("\x01\b\f\x1F\x7F", 5), std::string("\x01\b\f\x1F\x7F", 5),
+                    "\"\\u0001\\b\\f\\u001F\x7F\""},
+        TEscapeCase{"EmbeddedNul", std::string("a\0b", 3), std::string("a\0b", 3), R"("a\u0000b")"},
+        TEscapeCase{"NonAscii", "Gr\xC3\xBC\xC3\x9F \xE2\x9C\x93 \xF0\x9F\x98\x80", "Gr\xC3\xBC\xC3\x9F \xE2\x9C\x93 \xF0\x9F\x98\x80",
+                    "\"Gr\xC3\xBC\xC3\x9F \xE2\x9C\x93 \xF0\x9F\x98\x80\""},
+        TEscapeCase{"LoneHighSurrogate", "x\xED\xA0\x80y", "x\xED\xA0\x80y", R"("x\uD800y")"},
+        TEscapeCase{"LoneLowSurrogateAtEnd", "\xC3\xA9\xED\xBF\xBF", "\xC3\xA9\xED\xBF\xBF", "\"\xC3\xA9\\uDFFF\""},
+        TEscapeCase{"ReversedPair", "\xED\xB0\x80\xED\xA0\x80", "\xED\xB0\x80\xED\xA0\x80", R"("\uDC00\uD800")"},
+        TEscapeCase{"NotUtf8", "a\xFF" "b", "a\xFF" "b", "\"a\xEF\xBF\xBD" "b\""}),
+    [](const ::testing::TestParamInfo<TEscapeCase>& info) { return std::string(info.param.Name); });
+
+TDiffRow HiddenRow() {
+  TDiffRow row(dcRegistry, dkModified, "HKLM", "HKEY_LOCAL_MACHINE\\HARDWARE", "HKEY_LOCAL_MACHINE\\HARDWARE\\X [v]",
+               "REG_SZ", "old\tvalue", "new\nvalue");
+  row.Hidden = hrBackground;
+  row.HideNote = "Hardware list";
+  return row;
+}
+
+TEST(CliFormatTest, RowsWithAndWithoutTheHideColumns) {
+  EXPECT_EQ(DiffTsvHeader(false), "Category\tKind\tGroup\tItem\tType\tOld\tNew\n");
+  EXPECT_EQ(DiffTsvHeader(true), "Category\tKind\tGroup\tItem\tType\tOld\tNew\tHidden\tNote\n");
+  const TDiffRow row = HiddenRow();
+  std::string tsv;
+  AppendDiffTsvLine(tsv, row, false);
+  EXPECT_EQ(tsv, "Registry\tModified\tHKEY_LOCAL_MACHINE\\HARDWARE\tHKEY_LOCAL_MACHINE\\HARDWARE\\X [v]\tREG_SZ\t"
+                 "old\\tvalue\tnew\\nvalue\n");
+  tsv.clear();
+  AppendDiffTsvLine(tsv, row, true);
+  const std::string tail = "\tnew\\nvalue\tbackground\tHardware list\n";
+  ASSERT_GT(tsv.size(), tail.size());
+  EXPECT_EQ(tsv.substr(tsv.size() - tail.size()), tail);
+  std::string json;
+  AppendDiffJsonObject(json, row, true);
+  EXPECT_EQ(json, R"({"Category":"Registry","Kind":"Modified","Group":"HKEY_LOCAL_MACHINE\\HARDWARE",)"
+                  R"("Item":"HKEY_LOCAL_MACHINE\\HARDWARE\\X [v]","Type":"REG_SZ","Old":"old\tvalue",)"
+                  R"("New":"new\nvalue","Hidden":"background","Note":"Hardware list"})");
+}
+
+TEST(CliFormatTest, HideReasonWordsAndFixedDates) {
+  EXPECT_STREQ(HideReasonWord(hrNone), "none");
+  EXPECT_STREQ(HideReasonWord(hrDuplicate), "duplicate");
+  EXPECT_STREQ(HideReasonWord(hrBackground), "background");
+  EXPECT_STREQ(HideReasonWord(hrHiveLoad), "hiveload");
+  EXPECT_EQ(FixedDateTimeText(TDateTime{2026, 1, 5, 9, 3, 7, 999}), "2026-01-05 09:03:07");
+}
+
+}  // namespace
+}  // namespace hx

@@ -1,0 +1,372 @@
+// The standard controls: tree check states, report lists (owner data, groups, ticks, drawing),
+// labels, edits, pickers, the pop-up menu and the clipboard.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <set>
+
+#include "gui/uButtons.h"
+#include "gui/uClipboard.h"
+#include "gui/uComboBox.h"
+#include "gui/uDatePicker.h"
+#include "gui/uEdit.h"
+#include "gui/uLabel.h"
+#include "gui/uListView.h"
+#include "gui/uPanel.h"
+#include "gui/uPopupMenu.h"
+#include "gui/uProgressBar.h"
+#include "gui/uTimer.h"
+#include "gui/uTreeView.h"
+#include "tests/gui/uGuiFixtures.h"
+
+namespace hx::gui::test {
+namespace {
+
+UINT StateImage(const TTreeView& tree, const TTreeNode& node) {
+  const auto state = ::SendMessageW(tree.Handle(), TVM_GETITEMSTATE, reinterpret_cast<WPARAM>(node.Handle()),
+                                    TVIS_STATEIMAGEMASK);
+  return static_cast<UINT>((state & TVIS_STATEIMAGEMASK) >> 12);
+}
+
+// The rectangle of a node's text (TVM_GETITEMRECT takes the item in the rectangle's place).
+RECT TextRectOf(const TTreeView& tree, const TTreeNode& node) {
+  RECT text{};
+  const HTREEITEM item = node.Handle();
+  std::memcpy(&text, &item, sizeof(item));
+  ::SendMessageW(tree.Handle(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&text));
+  return text;
+}
+
+// The middle of a node's check box, left of its text.
+POINT CheckBoxOf(const TTreeView& tree, const TTreeNode& node) {
+  const RECT text = TextRectOf(tree, node);
+  return {text.left - 8, (text.top + text.bottom) / 2};
+}
+
+struct TTreeForm : TTestForm {
+  TTreeForm() {
+    Tree = Make<TTreeView>();
+    Tree->SetBounds(10, 10, 300, 250);
+    Tree->SetCheckBoxes(true);
+    Root = Tree->Add(nullptr, "My Computer");
+    Registry = Tree->Add(Root, "Registry");
+    Hklm = Tree->Add(Registry, "HKEY_LOCAL_MACHINE", 102);
+    Hkcr = Tree->Add(Registry, "HKEY_CLASSES_ROOT", 100);
+    Files = Tree->Add(Root, "Files");
+    Drive = Tree->Add(Files, "C:\\", 200);
+    for (TTreeNode* n : Tree->Nodes()) n->SetCheckState(csChecked);
+    Tree->ExpandAll();
+    Show();
+  }
+  TTreeView* Tree;
+  TTreeNode *Root, *Registry, *Hklm, *Hkcr, *Files, *Drive;
+};
+
+TEST(TreeView, ShowsThreeCheckStatesAndKeepsNodeDataInIndexOrder) {
+  TTreeForm form;
+  form.Registry->SetCheckState(csPartial);
+  form.Hkcr->SetCheckState(csUnchecked);
+  EXPECT_EQ(StateImage(*form.Tree, *form.Root), 2u);
+  EXPECT_EQ(StateImage(*form.Tree, *form.Registry), 3u);
+  EXPECT_EQ(StateImage(*form.Tree, *form.Hkcr), 1u);
+  EXPECT_EQ(form.Registry->CheckState(), csPartial);
+  const std::vector<TTreeNode*> order = form.Tree->Nodes();
+  ASSERT_EQ(order.size(), 6u);
+  EXPECT_EQ(order[2]->Text(), "HKEY_LOCAL_MACHINE");
+  EXPECT_EQ(order[2]->Data(), 102);
+  EXPECT_EQ(order[5]->Data(), 200);
+  EXPECT_EQ(order[5]->Level(), 2);
+  EXPECT_TRUE(form.Registry->Expanded());
+}
+
+TEST(TreeView, AClickOnTheBoxOrTheSpaceKeyTogglesItAndTellsTheWindow) {
+  TTreeForm form;
+  std::vector<std::string> toggled;
+  form.Tree->OnCheckClick = [&](TTreeNode& node) { toggled.push_back(node.Text()); };
+  form.Registry->SetCheckState(csPartial);
+
+  const POINT box = CheckBoxOf(*form.Tree, *form.Hkcr);
+  ClickAt(form.Tree->Handle(), box.x, box.y);
+  EXPECT_EQ(form.Hkcr->CheckState(), csUnchecked);
+  // A partial box becomes checked.
+  const POINT partial = CheckBoxOf(*form.Tree, *form.Registry);
+  ClickAt(form.Tree->Handle(), partial.x, partial.y);
+  EXPECT_EQ(form.Registry->CheckState(), csChecked);
+  // A click on the text selects without toggling.
+  const RECT text = TextRectOf(*form.Tree, *form.Drive);
+  ClickAt(form.Tree->Handle(), text.left + 5, (text.top + text.bottom) / 2);
+  EXPECT_EQ(form.Drive->CheckState(), csChecked);
+
+  form.Tree->SetSelected(form.Drive);
+  PressKey(form.Tree->Handle(), VK_SPACE);
+  EXPECT_EQ(form.Drive->CheckState(), csUnchecked);
+  EXPECT_EQ(toggled, (std::vector<std::string>{"HKEY_CLASSES_ROOT", "Registry", "C:\\"}));
+}
+
+TEST(TreeView, SelectionChangesAreReportedExceptWhileClearing) {
+  TTreeForm form;
+  std::vector<TTreeNode*> changes;
+  form.Tree->OnChange = [&](TTreeNode* node) { changes.push_back(node); };
+  form.Tree->SetSelected(form.Files);
+  EXPECT_EQ(form.Tree->Selected(), form.Files);
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_EQ(changes[0], form.Files);
+  form.Tree->Clear();
+  EXPECT_EQ(changes.size(), 1u);
+  EXPECT_EQ(form.Tree->Count(), 0);
+  EXPECT_EQ(form.Tree->Selected(), nullptr);
+}
+
+TEST(ListView, OwnerDataAsksOnlyForTheRowsItShows) {
+  TTestForm form(nullptr, 500, 300);
+  auto* list = form.Make<TListView>(true);
+  list->SetBounds(0, 0, 500, 300);
+  list->AddColumn("Item", 200);
+  list->AddColumn("Value", 200);
+  std::set<int> asked;
+  list->OnData = [&](int item, int sub) {
+    asked.insert(item);
+    return "row " + std::to_string(item) + (sub ? " value" : "");
+  };
+  form.Show();
+  list->SetItemCount(1000000);
+  ::UpdateWindow(list->Handle());
+  EXPECT_EQ(list->ItemCount(), 1000000);
+  EXPECT_EQ(list->ItemText(654321, 1), "row 654321 value");
+  asked.erase(654321);
+  EXPECT_FALSE(asked.empty());
+  EXPECT_LT(asked.size(), 60u);
+  EXPECT_LT(*asked.rbegin(), 60);
+}
+
+TEST(ListView, TicksMultipleSelectionAndItemData) {
+  TTestForm form(nullptr, 500, 300);
+  auto* list = form.Make<TListView>();
+  list->SetBounds(0, 0, 500, 300);
+  list->AddColumn("Name", 200);
+  list->AddColumn("Computer", 100);
+  list->SetCheckBoxes(true);
+  list->SetMultiSelect(true);
+  const int a = list->AddItem("Snapshot #1", {"ALPHA"}, 11);
+  const int b = list->AddItem("Snapshot #2", {"ALPHA"}, 12);
+  const int c = list->AddItem("Snapshot #3", {""}, 13);
+  form.Show();
+  EXPECT_EQ(list->ItemCount(), 3);
+  EXPECT_EQ(list->ItemText(b, 1), "ALPHA");
+  EXPECT_EQ(list->ItemText(c, 1), "");
+  EXPECT_EQ(list->ItemData(c), 13);
+
+  std::vector<int> ticked;
+  list->OnItemChecked = [&](int item) { ticked.push_back(item); };
+  list->SetChecked(b, true);
+  EXPECT_TRUE(list->Checked(b));
+  EXPECT_FALSE(list->Checked(a));
+  EXPECT_EQ(ticked, std::vector<int>{b});
+
+  int selectionChanges = 0;
+  list->OnSelectionChange = [&] { ++selectionChanges; };
+  list->SetSelected(a, true);
+  list->SetSelected(c, true);
+  EXPECT_EQ(list->SelectedCount(), 2);
+  EXPECT_EQ(list->SelectedItems(), (std::vector<int>{a, c}));
+  EXPECT_EQ(list->FirstSelected(), a);
+  EXPECT_EQ(selectionChanges, 2);
+  list->ClearSelection();
+  EXPECT_EQ(list->FirstSelected(), -1);
+}
+
+TEST(ListView, GroupsHaveHeadersAndHoldTheirItems) {
+  TTestForm form(nullptr, 500, 300);
+  auto* list = form.Make<TListView>();
+  list->SetBounds(0, 0, 500, 300);
+  list->AddColumn("Name", 200);
+  list->AddGroup(0, "ALPHA");
+  list->AddGroup(1, "UNKNOWN");
+  list->SetGroupView(true);
+  list->AddItem("Snapshot #1", {}, 0, 0);
+  const int c = list->AddItem("Snapshot #3", {}, 0, 1);
+  form.Show();
+  EXPECT_EQ(list->ItemText(c), "Snapshot #3");
+  // Wine's list view does not implement groups; Windows' does.
+  if (!list->GroupView()) GTEST_SKIP() << "this list view has no group view";
+  EXPECT_EQ(list->GroupCount(), 2);
+  EXPECT_EQ(list->GroupHeader(1), "UNKNOWN");
+  EXPECT_EQ(list->ItemGroup(c), 1);
+  list->ClearGroups();
+  EXPECT_EQ(list->GroupCount(), 0);
+}
+
+TEST(ListView, CellsAreDrawnWithTheColoursAndFontsTheWindowChooses) {
+  TTestForm form(nullptr, 500, 200);
+  auto* list = form.Make<TListView>();
+  list->SetBounds(0, 0, 500, 200);
+  list->SetRowHeight(24);
+  list->AddColumn("Rating", 150);
+  list->AddColumn("Key", 300);
+  for (int i = 0; i < 50; ++i) list->AddItem("Check first", {"HKLM\\Software\\Vendor" + std::to_string(i)});
+  std::set<int> rows;
+  int cells = 0;
+  int after = 0;
+  list->OnDrawItem = [&](TListDrawItem& draw) {
+    rows.insert(draw.Item);
+    draw.TextColor = clWhite;
+  };
+  list->OnDrawSubItem = [&](TListDrawItem& draw) {
+    ++cells;
+    if (draw.SubItem == 1) {
+      TFont mono;
+      mono.SetName("Consolas");
+      draw.Font = mono;
+      draw.TextColor = RgbHex(0x8A9A9E);
+    }
+  };
+  list->OnAfterDrawItem = [&](TCanvas&, int) { ++after; };
+  form.Show();
+  ::RedrawWindow(list->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  ASSERT_FALSE(rows.empty());
+  // Only the rows that fit are drawn: 24 pixels each in a list under 200 pixels high.
+  EXPECT_LE(*rows.rbegin(), 9);
+  EXPECT_EQ(cells, static_cast<int>(rows.size()) * 2);
+  EXPECT_EQ(after, static_cast<int>(rows.size()));
+  // The image list sets the row height (Wine adds one pixel of padding).
+  const RECT row = list->ItemRect(0);
+  EXPECT_GE(row.bottom - row.top, 24);
+  EXPECT_LE(row.bottom - row.top, 25);
+}
+
+TEST(Label, SizesToItsTextWrapsAndShowsItsHint) {
+  TTestForm form;
+  auto* panel = form.Make<TPanel>();
+  panel->SetBounds(0, 0, 400, 300);
+  auto* label = panel->Make<TLabel>();
+  label->SetText("Short");
+  const int shortWidth = label->Width();
+  label->SetText("A considerably longer text for the same label");
+  EXPECT_GT(label->Width(), shortWidth);
+  const int lineHeight = label->Height();
+  label->SetWordWrap(true);
+  label->SetWidth(80);
+  label->SetText("A considerably longer text for the same label");
+  EXPECT_EQ(label->Width(), 80);
+  EXPECT_GE(label->Height(), 3 * lineHeight);
+
+  auto* status = panel->Make<TLabel>();
+  status->SetAutoSize(false);
+  status->SetBounds(16, 200, 120, 20);
+  status->SetEllipsis(elPath);
+  status->SetText("C:\\Users\\somebody\\Documents\\Halvexa\\Snapshots");
+  EXPECT_EQ(status->Width(), 120);
+  status->SetHint(status->Text());
+  status->SetShowHint(true);
+  form.Show();
+  TOOLINFOW tool{};
+  tool.cbSize = sizeof(tool);
+  tool.hwnd = panel->Handle();
+  tool.uId = reinterpret_cast<UINT_PTR>(status);
+  wchar_t text[200] = {};
+  tool.lpszText = text;
+  ASSERT_TRUE(::SendMessageW(form.Hints().Window(), TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&tool)));
+  EXPECT_EQ(tool.rect.left, 16);
+  EXPECT_EQ(tool.rect.right, 136);
+  status->SetShowHint(false);
+  EXPECT_EQ(::SendMessageW(form.Hints().Window(), TTM_GETTOOLCOUNT, 0, 0), 0);
+}
+
+TEST(EditAndPickers, HintTextChangeEventsSelectionAndDates) {
+  TTestForm form;
+  auto* edit = form.Make<TEdit>();
+  edit->SetTextHint("Search differences");
+  wchar_t cue[64] = {};
+  ::SendMessageW(edit->Handle(), EM_GETCUEBANNER, reinterpret_cast<WPARAM>(cue), 64);
+  EXPECT_STREQ(cue, L"Search differences");
+  int changes = 0;
+  edit->OnChange = [&] { ++changes; };
+  edit->SetText("abc");
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(edit->Text(), "abc");
+
+  auto* combo = form.Make<TComboBox>();
+  combo->SetTop(40);
+  for (const char* item : {"All changes", "Added", "Removed", "Modified"}) combo->Add(item);
+  EXPECT_EQ(combo->ItemIndex(), -1);
+  combo->SetItemIndex(2);
+  EXPECT_EQ(combo->ItemIndex(), 2);
+  EXPECT_EQ(combo->Item(3), "Modified");
+  EXPECT_EQ(combo->Height(), 23);
+
+  auto* date = form.Make<TDateTimePicker>();
+  date->SetTop(80);
+  const TDateTime today = Today();
+  EXPECT_EQ(date->Date(), today);
+  date->SetDate({2024, 2, 29, 0, 0, 0, 0});
+  EXPECT_EQ(date->Date(), (TDateTime{2024, 2, 29, 0, 0, 0, 0}));
+
+  auto* full = form.Make<TRadioButton>();
+  auto* selected = form.Make<TRadioButton>();
+  full->SetChecked(true);
+  int radioClicks = 0;
+  selected->OnClick = [&] { ++radioClicks; };
+  ::SendMessageW(selected->Handle(), BM_CLICK, 0, 0);
+  EXPECT_TRUE(selected->Checked());
+  EXPECT_FALSE(full->Checked());
+  EXPECT_EQ(radioClicks, 1);
+
+  auto* bar = form.Make<TProgressBar>();
+  bar->SetMarquee(true);
+  EXPECT_TRUE(::GetWindowLongPtrW(bar->Handle(), GWL_STYLE) & PBS_MARQUEE);
+  bar->SetMarquee(false);
+  bar->SetPosition(100);
+  EXPECT_EQ(bar->Position(), 100);
+}
+
+TEST(TimerAndMenu, TheTimerTicksAndTheMenuIsPreparedBeforeItOpens) {
+  TTimer timer;
+  int ticks = 0;
+  timer.SetInterval(10);
+  timer.OnTimer = [&] { ++ticks; };
+  timer.SetEnabled(true);
+  EXPECT_TRUE(PumpUntil([&] { return ticks >= 3; }));
+  timer.SetEnabled(false);
+
+  TTestForm form;
+  form.Show();
+  TPopupMenu menu;
+  auto* ignore = menu.Add("Ignore this from now on...");
+  int copies = 0;
+  auto* copy = menu.Add("Copy item path", [&] { ++copies; });
+  bool grayedWhileOpen = false;
+  menu.OnPopup = [&] { ignore->SetEnabled(false); };
+  TTimer close;
+  close.SetInterval(50);
+  close.OnTimer = [&] {
+    close.SetEnabled(false);
+    if (HMENU open = menu.OpenMenu()) grayedWhileOpen = ::GetMenuState(open, 1, MF_BYCOMMAND) & MF_GRAYED;
+    ::EndMenu();
+  };
+  close.SetEnabled(true);
+  menu.Popup(200, 200, form.Handle());
+  EXPECT_TRUE(grayedWhileOpen);
+  EXPECT_FALSE(ignore->Enabled());
+  EXPECT_TRUE(copy->Enabled());
+  EXPECT_EQ(copies, 0);
+}
+
+TEST(WaitCursor, CoversEveryWindowWhileItLives) {
+  TTestForm form;
+  auto* edit = form.Make<TEdit>();
+  form.Show();
+  {
+    TWaitCursor wait;
+    ::SendMessageW(edit->Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(edit->Handle()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(::GetCursor(), ::LoadCursorW(nullptr, IDC_WAIT));
+  }
+  EXPECT_FALSE(Application().WaitCursorActive());
+}
+
+TEST(Clipboard, HoldsTextBothWays) {
+  SetClipboardText("HKEY_LOCAL_MACHINE\\Software\\Caf\xC3\xA9");
+  EXPECT_EQ(ClipboardText(), "HKEY_LOCAL_MACHINE\\Software\\Caf\xC3\xA9");
+}
+
+}  // namespace
+}  // namespace hx::gui::test
