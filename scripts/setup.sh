@@ -8,7 +8,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 packages=(
   cmake ninja-build g++ make pkg-config
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-  wine wine64 fonts-wine xvfb x11-utils xdotool imagemagick
+  wine wine64 fonts-wine xvfb x11-utils x11-apps xdotool imagemagick
   googletest libbenchmark-dev sqlite3
   fonts-dejavu-core fonts-liberation2
   ca-certificates

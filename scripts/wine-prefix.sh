@@ -18,7 +18,9 @@ stamp_file="$prefix/.halvexa-prefix"
 
 # Applied with one `reg import` after winecfg has set the version (winecfg writes its own
 # CurrentVersion values, which these replace). The WineDbg value makes a crashing test print
-# its backtrace instead of waiting for someone to close a crash dialog.
+# its backtrace instead of waiting for someone to close a crash dialog. Unmanaged X11 windows:
+# under Xvfb there is no window manager, and Wine waits two seconds for one each time a managed
+# window is hidden or destroyed.
 reg_text='REGEDIT4
 
 [HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion]
@@ -37,6 +39,9 @@ reg_text='REGEDIT4
 
 [HKEY_CURRENT_USER\Software\Wine\WineDbg]
 "ShowCrashDialog"=dword:00000000
+
+[HKEY_CURRENT_USER\Software\Wine\X11 Driver]
+"Managed"="N"
 '
 # A prefix made by an older recipe is made again.
 stamp="halvexa-prefix $(printf '%s' "$reg_text" | sha256sum | cut -c1-16)"

@@ -26,10 +26,18 @@ TEST(CliArgsTest, TheWholeUsageNamesEveryCommandAndEachCommandHasItsOwn) {
   EXPECT_EQ(all.rfind("Usage: halvexa-cli snapshot", 0), 0u);
   for (const char* synopsis :
        {"halvexa-cli info FILE\n", "halvexa-cli list [DIR]\n", "halvexa-cli compare OLDER NEWER [--all] [--format tsv|json]\n",
-        "halvexa-cli report OLDER NEWER OUT.html\n", "halvexa-cli browse FILE CATEGORY [--search TEXT] [--page N]\n"})
+        "halvexa-cli report OLDER NEWER OUT.html\n", "halvexa-cli browse FILE CATEGORY [--search TEXT] [--page N]\n",
+        "halvexa-cli find WORD [--in LIST] [--case] [--whole] [--look LIST] [--since YYYY-MM-DD] [--format tsv|json]\n",
+        "halvexa-cli regfiles WORD NAME [find's search options] [--tick leftovers|all] [--folder DIR] [--force]\n"})
     EXPECT_NE(all.find(synopsis), std::string::npos) << synopsis;
   EXPECT_EQ(CliUsageText(TCliCommand::Report).rfind("Usage: halvexa-cli report OLDER NEWER OUT.html\n", 0), 0u);
   EXPECT_EQ(CliUsageText(TCliCommand::Snapshot).find("halvexa-cli info"), std::string::npos);
+  // The search options are written once and shown with both registry commands.
+  for (TCliCommand command : {TCliCommand::Find, TCliCommand::RegFiles}) {
+    const std::string usage = CliUsageText(command);
+    EXPECT_NE(usage.find("\n  --since DATE "), std::string::npos) << usage;
+    EXPECT_NE(usage.find("\nExit codes: "), std::string::npos) << usage;
+  }
 }
 
 TEST(CliArgsTest, NoScopeOptionMeansTheFullScan) {
@@ -193,7 +201,48 @@ INSTANTIATE_TEST_SUITE_P(
         TBadCase{"BrowsePageNotANumber", {"browse", "a", "keys", "--page", "2x"},
                  "--page needs a page number from 1 up, not \"2x\".", TCliCommand::Browse},
         TBadCase{"BrowsePageTooLarge", {"browse", "a", "keys", "--page", "99999999999999999999"},
-                 "--page needs a page number from 1 up, not \"99999999999999999999\".", TCliCommand::Browse}),
+                 "--page needs a page number from 1 up, not \"99999999999999999999\".", TCliCommand::Browse},
+        TBadCase{"FindWithoutWord", {"find"}, "find needs a word to look for.", TCliCommand::Find},
+        TBadCase{"FindTwoWords", {"find", "foo", "bar"}, "Unexpected argument \"bar\".", TCliCommand::Find},
+        TBadCase{"FindUnknownIn", {"find", "foo", "--in", "keys,values"},
+                 "Unknown --in choice \"values\" (use keys, names, data, all or none).", TCliCommand::Find},
+        TBadCase{"FindInAllWithOthers", {"find", "foo", "--in", "none,keys"}, "--in takes \"all\" or \"none\" alone.",
+                 TCliCommand::Find},
+        TBadCase{"FindEmptyLook", {"find", "foo", "--look="}, "--look has an empty item.", TCliCommand::Find},
+        TBadCase{"FindUnknownLook", {"find", "foo", "--look", "hkcr"},
+                 "Unknown --look choice \"hkcr\" (use hklm, hkcu, others, all or none).", TCliCommand::Find},
+        TBadCase{"FindCaseWithValue", {"find", "foo", "--case=yes"}, "--case takes no value.", TCliCommand::Find},
+        TBadCase{"FindWholeTwice", {"find", "--whole", "foo", "--whole"}, "--whole is given more than once.",
+                 TCliCommand::Find},
+        TBadCase{"FindSinceNotADay", {"find", "foo", "--since", "2025-02-30"},
+                 "--since needs a date such as 2025-01-31, not \"2025-02-30\".", TCliCommand::Find},
+        TBadCase{"FindSinceOtherForm", {"find", "foo", "--since", "31.01.2025"},
+                 "--since needs a date such as 2025-01-31, not \"31.01.2025\".", TCliCommand::Find},
+        TBadCase{"FindSinceShort", {"find", "foo", "--since", "2025-1-31"},
+                 "--since needs a date such as 2025-01-31, not \"2025-1-31\".", TCliCommand::Find},
+        TBadCase{"FindUnknownFormat", {"find", "foo", "--format", "csv"}, "Unknown format \"csv\" (use tsv or json).",
+                 TCliCommand::Find},
+        TBadCase{"FindRegFilesOption", {"find", "foo", "--force"}, "Unknown option \"--force\".", TCliCommand::Find},
+        TBadCase{"RegFilesWithoutName", {"regfiles", "foo"},
+                 "regfiles needs a word to look for and a name for the files.", TCliCommand::RegFiles},
+        TBadCase{"RegFilesFormat", {"regfiles", "foo", "Foo", "--format", "json"}, "Unknown option \"--format\".",
+                 TCliCommand::RegFiles},
+        TBadCase{"RegFilesUnknownTick", {"regfiles", "foo", "Foo", "--tick", "none"},
+                 "Unknown --tick choice \"none\" (use leftovers or all).", TCliCommand::RegFiles},
+        TBadCase{"RegFilesEmptyFolder", {"regfiles", "foo", "Foo", "--folder", " "}, "--folder needs a folder.",
+                 TCliCommand::RegFiles},
+        TBadCase{"RegFilesNameWithFolder", {"regfiles", "foo", "C:\\Backups\\Foo"},
+                 "The name \"C:\\Backups\\Foo\" cannot be a file name: it must not be empty or hold any of "
+                 "\\ / : * ? \" < > | (choose the folder with --folder).",
+                 TCliCommand::RegFiles},
+        TBadCase{"RegFilesNameWithWildcard", {"regfiles", "foo", "Foo*"},
+                 "The name \"Foo*\" cannot be a file name: it must not be empty or hold any of "
+                 "\\ / : * ? \" < > | (choose the folder with --folder).",
+                 TCliCommand::RegFiles},
+        TBadCase{"RegFilesBlankName", {"regfiles", "foo", "  "},
+                 "The name \"  \" cannot be a file name: it must not be empty or hold any of "
+                 "\\ / : * ? \" < > | (choose the folder with --folder).",
+                 TCliCommand::RegFiles}),
     [](const ::testing::TestParamInfo<TBadCase>& info) { return std::string(info.param.Name); });
 
 // The commands that read snapshot files: operands in order, options anywhere among them.
@@ -263,6 +312,82 @@ INSTANTIATE_TEST_SUITE_P(
                   TCliFormat::Tsv,
                   vcDrivers}),
     [](const ::testing::TestParamInfo<TReadCase>& info) { return std::string(info.param.Name); });
+
+// find and regfiles: the Find in Registry window's choices, its defaults where none is given.
+struct TSearchCase {
+  const char* Name;
+  TArgs Args;
+  std::string Text;
+  bool InKeys = true, InValueNames = true, InData = true;
+  bool MatchCase = false, WholeWord = false;
+  TRegSearchRoots Roots = {rsLocalMachine, rsCurrentUser};
+  bool UseSince = false;
+  TDateTime Since{};
+  TCliFormat Format = TCliFormat::Tsv;
+  std::string FileName;
+  TCliTick Tick = TCliTick::Rated;
+  bool Force = false;
+  std::string Folder;
+};
+void PrintTo(const TSearchCase& c, std::ostream* os) { *os << c.Name; }
+
+class CliSearchArgsTest : public ::testing::TestWithParam<TSearchCase> {};
+
+TEST_P(CliSearchArgsTest, ReadsTheWindowsChoices) {
+  const TSearchCase& c = GetParam();
+  const TCliOptions options = ParseCliArgs(c.Args);
+  const TRegSearchOptions& search = options.RegSearch;
+  EXPECT_EQ(search.Text, c.Text);
+  EXPECT_EQ(search.InKeys, c.InKeys);
+  EXPECT_EQ(search.InValueNames, c.InValueNames);
+  EXPECT_EQ(search.InData, c.InData);
+  EXPECT_EQ(search.MatchCase, c.MatchCase);
+  EXPECT_EQ(search.WholeWord, c.WholeWord);
+  EXPECT_EQ(search.Roots, c.Roots);
+  EXPECT_EQ(search.UseSince, c.UseSince);
+  if (c.UseSince) {
+    EXPECT_EQ(search.Since, c.Since);
+  }
+  EXPECT_EQ(options.Format, c.Format);
+  EXPECT_EQ(options.RegFileName, c.FileName);
+  EXPECT_EQ(options.Tick, c.Tick);
+  EXPECT_EQ(options.Force, c.Force);
+  EXPECT_EQ(options.Folder, c.Folder);
+  EXPECT_TRUE(options.Paths.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliSearchArgsTest,
+    ::testing::Values(
+        TSearchCase{"Defaults", {"find", "FooCorp"}, "FooCorp"},
+        // Checked later, in the window's words: a short word is not a usage error.
+        TSearchCase{"WordTrimmedAsTheWindowTrimsIt", {"find", " \t a \r\n"}, "a"},
+        TSearchCase{"InOnlyNames", {"find", "foo", "--in", "names"}, "foo", false, true, false},
+        TSearchCase{"InKeysAndDataAnyCase", {"find", "foo", "--in=Data, KEYS"}, "foo", true, false, true},
+        TSearchCase{"InNone", {"find", "foo", "--in", "none"}, "foo", false, false, false},
+        TSearchCase{"InAll", {"find", "foo", "--in", "all"}, "foo"},
+        TSearchCase{"CaseAndWhole", {"find", "--case", "foo", "--whole"}, "foo", true, true, true, true, true},
+        TSearchCase{"LookOthersOnly", {"find", "foo", "--look", "others"}, "foo", true, true, true, false, false,
+                    TRegSearchRoots{rsOtherUsers}},
+        TSearchCase{"LookAll", {"find", "foo", "--look=all"}, "foo", true, true, true, false, false,
+                    TRegSearchRoots{rsLocalMachine, rsCurrentUser, rsOtherUsers}},
+        TSearchCase{"LookNone", {"find", "foo", "--look", "none"}, "foo", true, true, true, false, false,
+                    TRegSearchRoots{}},
+        TSearchCase{"SinceIsMidnight", {"find", "foo", "--since", "2024-02-29"}, "foo", true, true, true, false, false,
+                    TRegSearchRoots{rsLocalMachine, rsCurrentUser}, true, TDateTime{2024, 2, 29, 0, 0, 0, 0}},
+        TSearchCase{"Json", {"find", "foo", "--format", "JSON"}, "foo", true, true, true, false, false,
+                    TRegSearchRoots{rsLocalMachine, rsCurrentUser}, false, {}, TCliFormat::Json},
+        TSearchCase{"RegFilesDefaults", {"regfiles", "foo", " Foo 1.5 "}, "foo", true, true, true, false, false,
+                    TRegSearchRoots{rsLocalMachine, rsCurrentUser}, false, {}, TCliFormat::Tsv, "Foo 1.5"},
+        TSearchCase{"RegFilesEverything",
+                    {"regfiles", "--tick", "ALL", "foo", "--force", "Foo - backup.reg", "--folder", "D:\\Backups",
+                     "--in", "keys", "--look", "hkcu"},
+                    "foo", true, false, false, false, false, TRegSearchRoots{rsCurrentUser}, false, {},
+                    TCliFormat::Tsv, "Foo - backup.reg", TCliTick::All, true, "D:\\Backups"},
+        TSearchCase{"RegFilesLeftovers", {"regfiles", "foo", "Foo", "--tick=leftovers"}, "foo", true, true, true,
+                    false, false, TRegSearchRoots{rsLocalMachine, rsCurrentUser}, false, {}, TCliFormat::Tsv, "Foo",
+                    TCliTick::Leftovers}),
+    [](const ::testing::TestParamInfo<TSearchCase>& info) { return std::string(info.param.Name); });
 
 class CliSystemTest : public ::testing::Test {
 protected:

@@ -329,6 +329,45 @@ TEST_F(CliCommandsTest, SnapshotsAreTakenOnWindowsOnly) {
 }
 #endif
 
+// The Find in Registry window's information texts, in its order, before anything is searched
+// or written; they are not usage errors, so no usage follows them.
+TEST_F(CliCommandsTest, SearchInputIsRefusedInTheWindowsWords) {
+  struct TCase {
+    std::vector<std::string> Args;
+    const char* Text;
+  };
+  const TCase cases[] = {
+      {{"find", "ab"}, "Type at least 3 characters to search for."},
+      {{"find", "   a   "}, "Type at least 3 characters to search for."},
+      {{"find", "ab", "--in", "none", "--look", "none"}, "Type at least 3 characters to search for."},
+      {{"find", "Foo", "--in", "none", "--look", "none"}, "Choose at least one of Key names, Value names or Data."},
+      {{"find", "Foo", "--look", "none"}, "Choose at least one place to look in."},
+      {{"regfiles", "\xC3\xA9\xC3\xA9", "Foo"}, "Type at least 3 characters to search for."},
+      {{"regfiles", "Foo", "Foo", "--in=none"}, "Choose at least one of Key names, Value names or Data."},
+  };
+  for (const TCase& c : cases) {
+    const TRun run = Run(c.Args);
+    EXPECT_EQ(run.ExitCode, 2) << c.Text;
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.Err, std::string("halvexa-cli: ") + c.Text + "\n");
+  }
+  EXPECT_FALSE(DirectoryExists(FTemp / "profile")) << "no backups folder was made";
+}
+
+#ifndef _WIN32
+// Here the registry is an empty stand-in, so "nothing found" would be a false answer.
+TEST_F(CliCommandsTest, TheRegistryIsSearchedOnWindowsOnly) {
+  TRun run = Run({"find", "FooCorp"});
+  EXPECT_EQ(run.ExitCode, 2) << "find's 1 would say hits were found";
+  EXPECT_EQ(run.Out, "");
+  EXPECT_TRUE(Has(run.Err, "Windows")) << run.Err;
+  run = Run({"regfiles", "FooCorp", "Foo"});
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_TRUE(Has(run.Err, "Windows")) << run.Err;
+  EXPECT_FALSE(DirectoryExists(FTemp / "profile"));
+}
+#endif
+
 TEST_F(CliCommandsTest, HelpAndUsage) {
   TRun run = Run({"report", "--help"});
   EXPECT_EQ(run.ExitCode, 0);

@@ -1,4 +1,5 @@
 #include "cli/uCliFormat.h"
+#include "cli/uCliHitFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -80,6 +81,43 @@ TEST(CliFormatTest, HideReasonWordsAndFixedDates) {
   EXPECT_STREQ(HideReasonWord(hrBackground), "background");
   EXPECT_STREQ(HideReasonWord(hrHiveLoad), "hiveload");
   EXPECT_EQ(FixedDateTimeText(TDateTime{2026, 1, 5, 9, 3, 7, 999}), "2026-01-05 09:03:07");
+}
+
+TEST(CliHitFormatTest, KeyAndValueHitsAsTsvAndJson) {
+  EXPECT_EQ(HitTsvHeader(), "Rating\tKind\tKey\tValue\tType\tChanged\tProtected\tTicked\tFound in\tReason\tData\n");
+
+  TRegHit key;
+  key.KeyPath = "HKEY_CURRENT_USER\\Software\\FooCorp";
+  key.MatchedIn = "Key name";
+  key.LastWrite = {2025, 3, 4, 5, 6, 7, 8};
+  key.Rating = rrLeftover;
+  key.Reason = "Settings key for a program that is no longer installed.";
+  key.Checked = true;
+  std::string tsv;
+  AppendHitTsvLine(tsv, key);
+  EXPECT_EQ(tsv, "Likely leftover\tkey\tHKEY_CURRENT_USER\\Software\\FooCorp\t\t\t2025-03-04 05:06\tno\tyes\tKey name\t"
+                 "Settings key for a program that is no longer installed.\t\n")
+      << "a key hit has no type, and the time is cut to the minute";
+
+  // The default value, data with line breaks, a time that could not be read, protected.
+  TRegHit value;
+  value.Kind = hkValue;
+  value.KeyPath = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Foo";
+  value.ValueType = 7;
+  value.DataText = "a\tb | \"c\"\r\n";
+  value.MatchedIn = "Data";
+  value.Rating = rrLeaveAlone;
+  value.Reason = "Windows internal data. Protected: Regedit will probably not be allowed to remove it.";
+  value.Locked = true;
+  tsv.clear();
+  AppendHitTsvLine(tsv, value);
+  EXPECT_EQ(tsv, "Leave alone\tvalue\tHKEY_LOCAL_MACHINE\\SOFTWARE\\Foo\t\tREG_MULTI_SZ\t\tyes\tno\tData\t" + value.Reason +
+                     "\ta\\tb | \"c\"\\r\\n\n");
+  std::string json;
+  AppendHitJsonObject(json, value);
+  EXPECT_EQ(json, R"({"Rating":"Leave alone","Kind":"value","Key":"HKEY_LOCAL_MACHINE\\SOFTWARE\\Foo","Value":"",)"
+                  R"("Type":"REG_MULTI_SZ","Changed":"","Protected":true,"Ticked":false,"Found in":"Data",)"
+                  R"("Reason":")" + value.Reason + R"(","Data":"a\tb | \"c\"\r\n"})");
 }
 
 }  // namespace

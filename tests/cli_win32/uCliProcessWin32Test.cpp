@@ -4,93 +4,23 @@
 #include <windows.h>
 
 #include <memory>
-#include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "model/uModels.h"
 #include "platform/win32/uWin32Handles.h"
 #include "snapshot/uSnapshotStore.h"
+#include "tests/cli_win32/uCliProcess.h"
 #include "tests/win32/uWin32Fixtures.h"
 
 namespace hx {
 namespace {
 
+using test::RunCli;
+using test::TCliRun;
 using test::TTestFolder;
 using test::Utf8;
 using test::Wide;
-
-struct TCliRun {
-  DWORD ExitCode = 0;
-  std::string Out;
-  std::string Err;
-};
-
-// The program sits in the build's cli folder; this test knows the way there from its own.
-std::wstring CliExePath() {
-  wchar_t self[MAX_PATH];
-  const DWORD length = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
-  const std::wstring path(self, length);
-  return path.substr(0, path.find_last_of(L'\\') + 1) + HALVEXA_CLI_RELATIVE_PATH;
-}
-
-// Quoted as CommandLineToArgvW reads it back: backslashes double only before a quote.
-std::wstring Quoted(const std::wstring& arg) {
-  std::wstring out = L"\"";
-  std::size_t backslashes = 0;
-  for (wchar_t c : arg) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    out.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-    backslashes = 0;
-    out += c;
-  }
-  out.append(backslashes * 2, L'\\');
-  return out + L"\"";
-}
-
-void ReadAll(HANDLE pipe, std::string& into) {
-  char buffer[4096];
-  DWORD got = 0;
-  while (::ReadFile(pipe, buffer, sizeof buffer, &got, nullptr) && got > 0) into.append(buffer, got);
-}
-
-TCliRun RunCli(const std::vector<std::wstring>& args) {
-  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-  UniqueKernelHandle outRead, outWrite, errRead, errWrite;
-  if (!::CreatePipe(outRead.put(), outWrite.put(), &inherit, 0) ||
-      !::CreatePipe(errRead.put(), errWrite.put(), &inherit, 0))
-    throw std::runtime_error("CreatePipe failed");
-  ::SetHandleInformation(outRead.get(), HANDLE_FLAG_INHERIT, 0);
-  ::SetHandleInformation(errRead.get(), HANDLE_FLAG_INHERIT, 0);
-
-  const std::wstring exe = CliExePath();
-  std::wstring commandLine = Quoted(exe);
-  for (const std::wstring& arg : args) commandLine += L" " + Quoted(arg);
-  STARTUPINFOW startup{};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdOutput = outWrite.get();
-  startup.hStdError = errWrite.get();
-  PROCESS_INFORMATION started{};
-  if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &startup, &started))
-    throw std::runtime_error("cannot start " + Utf8(exe) + ": error " + std::to_string(::GetLastError()));
-  UniqueKernelHandle process(started.hProcess), thread(started.hThread);
-  outWrite.reset();
-  errWrite.reset();
-
-  TCliRun run;
-  std::thread errReader([&] { ReadAll(errRead.get(), run.Err); });
-  ReadAll(outRead.get(), run.Out);
-  errReader.join();
-  ::WaitForSingleObject(process.get(), INFINITE);
-  ::GetExitCodeProcess(process.get(), &run.ExitCode);
-  return run;
-}
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find("\r\n")); }
 
