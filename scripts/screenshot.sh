@@ -4,10 +4,12 @@
 # none; waits until the gallery says it is ready (a "ready" line once it has painted); captures
 # its window with xwd; stops the gallery and whatever else it started.
 #
-# Usage: scripts/screenshot.sh NAME [BUILD_DIR]   (BUILD_DIR defaults to build/windows)
+# Usage: scripts/screenshot.sh NAME [BUILD_DIR] [GALLERY]
+#   BUILD_DIR defaults to build/windows; GALLERY is gui (the toolkit, default) or ui (the
+#   program's own buttons, header bar, cards and icons).
 set -euo pipefail
 
-[ $# -ge 1 ] && [ $# -le 2 ] || { echo "usage: $0 NAME [BUILD_DIR]" >&2; exit 2; }
+[ $# -ge 1 ] && [ $# -le 3 ] || { echo "usage: $0 NAME [BUILD_DIR] [gui|ui]" >&2; exit 2; }
 name="$1"
 case "$name" in
   */* | "" | .*) echo "screenshot: NAME must be a plain file name" >&2; exit 2 ;;
@@ -17,8 +19,12 @@ root="$(cd "$here/.." && pwd)"
 build="${2:-$root/build/windows}"
 [ -d "$build" ] || { echo "screenshot: $build is not a build folder" >&2; exit 1; }
 build="$(cd "$build" && pwd)"
-exe="$build/tests/gui/test_gui.exe"
-[ -f "$exe" ] || { echo "screenshot: $exe is missing (build the test_gui target first)" >&2; exit 1; }
+case "${3:-gui}" in
+  gui) exe="$build/tests/gui/test_gui.exe"; title='^Halvexa gallery \(ready\)$' ;;
+  ui) exe="$build/tests/ui/test_ui.exe"; title='^Halvexa UI gallery$' ;;
+  *) echo "screenshot: GALLERY is gui or ui" >&2; exit 2 ;;
+esac
+[ -f "$exe" ] || { echo "screenshot: $exe is missing (build its test target first)" >&2; exit 1; }
 for tool in xwd convert xdotool Xvfb; do
   command -v "$tool" >/dev/null || { echo "screenshot: $tool is missing (packages x11-apps, imagemagick, xdotool, xvfb)" >&2; exit 1; }
 done
@@ -69,7 +75,7 @@ while IFS= read -r -t 120 line <&4; do
 done
 [ -n "$ready" ] || { echo "screenshot: the gallery did not get ready" >&2; exit 1; }
 
-window="$(xdotool search --onlyvisible --name '^Halvexa gallery \(ready\)$' | head -n 1)"
+window="$(xdotool search --onlyvisible --name "$title" | head -n 1)"
 [ -n "$window" ] || { echo "screenshot: the gallery window was not found" >&2; exit 1; }
 target="$out_dir/$name.png"
 xwd -silent -id "$window" | convert xwd:- -alpha off "$target.tmp.png"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Ctrl+C on a running halvexa-cli.exe: Wine turns SIGINT into the console's CTRL_C_EVENT, as a
 # terminal on Windows does. The capture must end with exit code 130, say so on stderr, print
-# nothing on stdout and leave neither the snapshot nor its temporary file.
+# nothing on stdout and leave neither the snapshot nor its temporary file; a registry search
+# must end with 130 too.
 #
 # Usage: cli-interrupt-test.sh HALVEXA-CLI.EXE SCRIPTS_DIR
 set -uo pipefail
@@ -39,3 +40,25 @@ pid=""
 grep -q "The snapshot was cancelled." "$work/err" || fail "no cancel message"
 [ -z "$(ls -A "$work/snaps")" ] || fail "left behind: $(ls -A "$work/snaps")"
 echo "PASSED: Ctrl+C ended the capture with 130 and left nothing"
+
+# A registry search stops the same way and still says what it found until then, as the Find
+# in Registry window does after a stop.
+"$scripts/wine-run.sh" "$exe" find HalvexaInterruptWord --look all >"$work/out" 2>"$work/err" &
+pid=$!
+for _ in $(seq 600); do
+  grep -q "Searching the registry (" "$work/err" && break
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+grep -q "Searching the registry (" "$work/err" || fail "the search never reported progress"
+kill -INT "$pid"
+wait "$pid"
+status=$?
+pid=""
+
+[ "$status" -eq 130 ] || fail "search exit code $status, not 130"
+grep -q "The search was cancelled." "$work/err" || fail "no cancel message from the search"
+grep -q "^Search stopped. " "$work/err" || fail "no stopped summary"
+[ "$(head -n 1 "$work/out" | tr -d '\r')" = "$(printf 'Rating\tKind\tKey\tValue\tType\tChanged\tProtected\tTicked\tFound in\tReason\tData')" ] ||
+  fail "no header on stdout: $(cat "$work/out")"
+echo "PASSED: Ctrl+C ended the search with 130 and its summary said so"
