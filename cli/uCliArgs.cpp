@@ -365,8 +365,7 @@ private:
       Flag(option);
       options.Force = true;
     } else if (option == "--folder") {
-      options.Folder = TrimmedSpaces(Value(option));
-      if (options.Folder.empty()) Fail("--folder needs a folder.");
+      options.Folder = FolderValue(option);
     } else {
       return false;
     }
@@ -378,8 +377,7 @@ private:
       const std::string name = TrimmedSpaces(Value(option));
       options.Name = name.empty() ? "Snapshot" : name;
     } else if (option == "--folder") {
-      options.Folder = TrimmedSpaces(Value(option));
-      if (options.Folder.empty()) Fail("--folder needs a folder.");
+      options.Folder = FolderValue(option);
     } else if (option == "--registry") {
       options.RegistryRoots = ParseRegistry(Value(option));
       scopeGiven = true;
@@ -393,6 +391,12 @@ private:
       return false;
     }
     return true;
+  }
+
+  std::string FolderValue(const std::string& option) {
+    std::string folder = TrimmedSpaces(Value(option));
+    if (folder.empty()) Fail("--folder needs a folder.");
+    return folder;
   }
 
   static void CheckScope(TCliOptions& options, bool scopeGiven) {

@@ -11,7 +11,8 @@ namespace hx {
 namespace {
 
 int FailureCode(TCliCommand command) {
-  const bool diffLike = command == TCliCommand::Compare || command == TCliCommand::Report || command == TCliCommand::Find;
+  const bool diffLike =
+      command == TCliCommand::Compare || command == TCliCommand::Report || command == TCliCommand::Find;
   return diffLike ? kExitCompareFailed : kExitFailed;
 }
 

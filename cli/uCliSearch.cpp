@@ -75,9 +75,10 @@ int RunSearch(const TRegSearchOptions& options, TCliOutput& output, int failureC
   std::exception_ptr error;
   {
     TSearchProgress progress(output);
-    TWorkerThread worker(
-        [&options, &search, &truncated](TWorkContext& work) { SearchAndRateHits(options, search.Hits, work, truncated); },
-        context);
+    auto work = [&options, &search, &truncated](TWorkContext& shared) {
+      SearchAndRateHits(options, search.Hits, shared, truncated);
+    };
+    TWorkerThread worker(work, context);
     WatchWorker(worker, context, output, [&progress](const TWorkContext& watched) { progress.Poll(watched); });
     error = worker.TakeError();
   }

@@ -111,8 +111,8 @@ TEST(CliHitFormatTest, KeyAndValueHitsAsTsvAndJson) {
   value.Locked = true;
   tsv.clear();
   AppendHitTsvLine(tsv, value);
-  EXPECT_EQ(tsv, "Leave alone\tvalue\tHKEY_LOCAL_MACHINE\\SOFTWARE\\Foo\t\tREG_MULTI_SZ\t\tyes\tno\tData\t" + value.Reason +
-                     "\ta\\tb | \"c\"\\r\\n\n");
+  EXPECT_EQ(tsv, "Leave alone\tvalue\tHKEY_LOCAL_MACHINE\\SOFTWARE\\Foo\t\tREG_MULTI_SZ\t\tyes\tno\tData\t" +
+                     value.Reason + "\ta\\tb | \"c\"\\r\\n\n");
   std::string json;
   AppendHitJsonObject(json, value);
   EXPECT_EQ(json, R"({"Rating":"Leave alone","Kind":"value","Key":"HKEY_LOCAL_MACHINE\\SOFTWARE\\Foo","Value":"",)"

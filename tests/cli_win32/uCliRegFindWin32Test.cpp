@@ -129,7 +129,8 @@ TEST_F(CliRegFindTest, FindPrintsTheRatedHitsInTheWindowsOrder) {
     fields.erase(fields.begin() + 5);
     EXPECT_EQ(fields, expected[row]) << lines[row + 1];
   }
-  EXPECT_TRUE(Has(run.Err, "\r\n4 found, 2 likely leftover, 1 check first, 1 still in use.   2 ticked.\r\n")) << run.Err;
+  EXPECT_TRUE(Has(run.Err, "\r\n4 found, 2 likely leftover, 1 check first, 1 still in use.   2 ticked.\r\n"))
+      << run.Err;
 
   const TCliRun json = RunCli({L"find", FWord, L"--look", L"hkcu", L"--in", L"names", L"--format", L"json"});
   EXPECT_EQ(json.ExitCode, 0u) << "no value is named after the word: " << json.Out;
@@ -168,7 +169,8 @@ TEST_F(CliRegFindTest, RegFilesRemoveExactlyTheTickedEntriesAndPutThemBack) {
 
   // The files stay as they are unless the command is told to replace them.
   const std::string backupBytes = test::ReadWholeFile(backup);
-  const TCliRun again = RunCli({L"regfiles", FWord, L"Cleanup 1.0.reg", L"--look", L"hkcu", L"--folder", FFolder.Path()});
+  const TCliRun again =
+      RunCli({L"regfiles", FWord, L"Cleanup 1.0.reg", L"--look", L"hkcu", L"--folder", FFolder.Path()});
   EXPECT_EQ(again.ExitCode, 1u);
   EXPECT_EQ(again.Out, "");
   EXPECT_TRUE(Has(again.Err, "halvexa-cli: Files with this name already exist (" + Utf8(backup) + ")")) << again.Err;

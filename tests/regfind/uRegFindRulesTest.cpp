@@ -43,7 +43,8 @@ TRegHitList MakeHits(const std::vector<THitSpec>& specs) {
 
 std::vector<std::string> Order(const TRegHitList& hits) {
   std::vector<std::string> order;
-  for (const auto& hit : hits) order.push_back(std::string(RatingCaption(hit->Rating)) + " " + hit->KeyPath + "|" + hit->ValueName);
+  for (const auto& hit : hits)
+    order.push_back(std::string(RatingCaption(hit->Rating)) + " " + hit->KeyPath + "|" + hit->ValueName);
   return order;
 }
 
