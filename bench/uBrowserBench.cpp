@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/uBestTimeReporter.h"
 #include "model/uModels.h"
 #include "snapshot/uSnapshotBuilder.h"
 #include "snapshot/uSnapshotStore.h"
@@ -150,39 +151,23 @@ BENCHMARK(BM_FirstPage)->ArgName("search")->Arg(0)->Arg(1)->Unit(benchmark::kMil
 BENCHMARK(BM_BareLastPage)->ArgName("search")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LastPage)->ArgName("search")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Keeps the best real time of each run so the browser/bare ratios can be printed at the end.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> Best;  // by name, milliseconds
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      const std::string name = run.benchmark_name().substr(0, run.benchmark_name().find("/real_time"));
-      const double ms = run.GetAdjustedRealTime();
-      auto it = Best.find(name);
-      if (it == Best.end() || ms < it->second) Best[name] = ms;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Fixture();
-  TRatioReporter reporter;
+  hx::bench::TBestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   std::printf("\n%-28s %12s %12s %8s\n", "operation (1,000,000 files)", "browser ms", "bare ms", "ratio");
   for (const char* op : {"Count", "FirstPage", "LastPage"}) {
     for (int s = 0; s < 2; ++s) {
       const std::string suffix = std::string("/search:") + (s ? "1" : "0");
-      const auto browser = reporter.Best.find("BM_" + std::string(op) + suffix);
-      const auto bare = reporter.Best.find("BM_Bare" + std::string(op) + suffix);
-      if (browser == reporter.Best.end() || bare == reporter.Best.end()) continue;
-      std::printf("%-28s %12.3f %12.3f %8.2f\n", (std::string(op) + (s ? " with search" : "")).c_str(),
-                  browser->second, bare->second, browser->second / bare->second);
+      const double browser = reporter.BestSeconds("BM_" + std::string(op) + suffix) * 1000;
+      const double bare = reporter.BestSeconds("BM_Bare" + std::string(op) + suffix) * 1000;
+      if (browser <= 0 || bare <= 0) continue;
+      std::printf("%-28s %12.3f %12.3f %8.2f\n", (std::string(op) + (s ? " with search" : "")).c_str(), browser, bare,
+                  browser / bare);
     }
   }
   benchmark::Shutdown();

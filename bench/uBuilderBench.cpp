@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/uBestTimeReporter.h"
 #include "snapshot/uSnapshotBuilder.h"
 #include "snapshot/uSnapshotSchema.h"
 
@@ -180,34 +181,18 @@ void BM_BareSqliteLoop(benchmark::State& state) {
 BENCHMARK(BM_BareSqliteLoop)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_SnapshotBuilder)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// Keeps the best real time of each contender so the ratio can be printed after the run.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> Best;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      const std::string name = run.benchmark_name().substr(0, run.benchmark_name().find('/'));
-      const double seconds = run.GetAdjustedRealTime() / 1000.0;
-      auto it = Best.find(name);
-      if (it == Best.end() || seconds < it->second) Best[name] = seconds;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Rows();
-  TRatioReporter reporter;
+  hx::bench::TBestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto bare = reporter.Best.find("BM_BareSqliteLoop");
-  const auto builder = reporter.Best.find("BM_SnapshotBuilder");
-  if (bare != reporter.Best.end() && builder != reporter.Best.end())
-    std::printf("bare loop %.3f s, builder %.3f s, builder throughput / bare throughput = %.3f\n", bare->second,
-                builder->second, bare->second / builder->second);
+  const double bare = reporter.BestSeconds("BM_BareSqliteLoop");
+  const double builder = reporter.BestSeconds("BM_SnapshotBuilder");
+  if (bare > 0 && builder > 0)
+    std::printf("bare loop %.3f s, builder %.3f s, builder throughput / bare throughput = %.3f\n", bare, builder,
+                bare / builder);
   benchmark::Shutdown();
   return 0;
 }

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/uBestTimeReporter.h"
 #include "bench/uBenchSnapshots.h"
 #include "compare/uDiffQueries.h"
 #include "compare/uSnapshotDiff.h"
@@ -114,34 +115,18 @@ void BM_BareStatements(benchmark::State& state) {
 BENCHMARK(BM_BareStatements)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_Comparer)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-// Keeps the best real time of each contender so the ratio can be printed after the run.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> Best;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      const std::string name = run.benchmark_name().substr(0, run.benchmark_name().find('/'));
-      const double seconds = run.GetAdjustedRealTime() / 1000.0;
-      auto it = Best.find(name);
-      if (it == Best.end() || seconds < it->second) Best[name] = seconds;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   Pair();
-  TRatioReporter reporter;
+  hx::bench::TBestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const auto bare = reporter.Best.find("BM_BareStatements");
-  const auto comparer = reporter.Best.find("BM_Comparer");
-  if (bare != reporter.Best.end() && comparer != reporter.Best.end())
-    std::printf("bare statements %.3f s, comparer %.3f s, comparer / bare = %.3f (target <= 1.25)\n", bare->second,
-                comparer->second, comparer->second / bare->second);
+  const double bare = reporter.BestSeconds("BM_BareStatements");
+  const double comparer = reporter.BestSeconds("BM_Comparer");
+  if (bare > 0 && comparer > 0)
+    std::printf("bare statements %.3f s, comparer %.3f s, comparer / bare = %.3f (target <= 1.25)\n", bare, comparer,
+                comparer / bare);
   benchmark::Shutdown();
   return 0;
 }

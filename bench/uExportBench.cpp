@@ -24,6 +24,7 @@
 #include <random>
 #include <string>
 
+#include "bench/uBestTimeReporter.h"
 #include "bench/uBenchSnapshots.h"
 #include "compare/uDiffExport.h"
 #include "compare/uSnapshotDiff.h"
@@ -234,19 +235,6 @@ void BM_ExportPair(benchmark::State& state) {
 }
 BENCHMARK(BM_ExportPair)->Unit(benchmark::kMillisecond);
 
-// Keeps the mean time per iteration of each benchmark for the ratio printed at the end.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> Seconds;
-
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs)
-      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "mean")
-        Seconds[run.run_name.function_name] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
 long PeakResidentKb() {
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);)
@@ -283,14 +271,11 @@ int main(int argc, char** argv) {
 
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  TRatioReporter reporter;
+  hx::bench::TBestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
 
-  const auto time = [&](const char* name) {
-    const auto it = reporter.Seconds.find(name);
-    return it == reporter.Seconds.end() ? 0.0 : it->second;
-  };
+  const auto time = [&](const char* name) { return reporter.BestSeconds(name); };
   std::printf("\n");
   if (time("BM_ProduceRows") > 0 && time("BM_ExportDifferencesHtml") > 0)
     std::printf("generated rows: export / production of %" PRId64 " rows %.2f (noise filter alone %.2f)\n", kRows,
