@@ -116,6 +116,9 @@ bool RunWork(gui::TForm* AOwner, std::string_view ATitle, TWorkProc AWork) {
   try {
     TfrmWork form(AOwner, ATitle, context, thread);
     form.ShowModal();
+    // Only a request to quit the application ends the showing early; the join below must
+    // not wait for work nobody will look at.
+    if (!thread.Finished()) context.RequestCancel();
   } catch (...) {
     // The thread's destructor waits for the work: make sure it is on its way out.
     context.RequestCancel();

@@ -5,12 +5,16 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "capture/uWorkWindow.h"
 #include "gui/uApplication.h"
 #include "model/uErrors.h"
+#include "gui/uGuiTypes.h"
 #include "platform/memory/uMemSystem.h"
 #include "platform/uPlatform.h"
 
@@ -25,29 +29,31 @@ void WaitUntil(const std::function<bool()>& condition) {
 }
 
 // Acts on the progress window from inside its modal loop: a timer that fires once the window
-// is the active one, runs the action, and stops. RunWork itself gives no other way in.
+// is the active one and runs the actions, one per tick, so that the modal loop handles what an
+// action started before the next one looks. RunWork itself gives no other way in.
 class TWhileShown {
 public:
-  explicit TWhileShown(std::function<void(TfrmWork&)> action) : FAction(std::move(action)) {
+  using TAction = std::function<void(TfrmWork&)>;
+  explicit TWhileShown(std::initializer_list<TAction> actions) : FActions(actions) {
     FTimer.SetInterval(20);
     FTimer.OnTimer = [this] { Fire(); };
     FTimer.SetEnabled(true);
   }
-  bool Ran() const { return FRan; }
+  bool Ran() const { return FNext == FActions.size(); }
 
 private:
   void Fire() {
     const auto& forms = gui::Application().Forms();
     auto* form = forms.empty() ? nullptr : dynamic_cast<TfrmWork*>(forms.front());
     if (!form || !form->Visible() || !form->Modal()) return;
-    FTimer.SetEnabled(false);
-    FRan = true;
-    FAction(*form);
+    const TAction action = FActions[FNext++];
+    if (FNext == FActions.size()) FTimer.SetEnabled(false);
+    action(*form);
   }
 
   gui::TTimer FTimer;
-  std::function<void(TfrmWork&)> FAction;
-  bool FRan = false;
+  std::vector<TAction> FActions;
+  std::size_t FNext = 0;
 };
 
 bool AnyWorkWindowShown() {
@@ -67,14 +73,27 @@ TEST(RunWork, WorkThatEndsBeforeTheFirstTickCompletes) {
 }
 
 TEST(RunWork, EscapePressesCancelAndTheOutcomeIsStopped) {
-  TWhileShown escape([](TfrmWork& form) {
-    EXPECT_EQ(form.Caption(), "Searching the registry");
-    HWND target = ::GetFocus() ? ::GetFocus() : form.Handle();
-    ::PostMessageW(target, WM_KEYDOWN, VK_ESCAPE, 0);
-  });
-  // Returns normally once it sees the request, as a careful work procedure does.
-  EXPECT_FALSE(RunWork(nullptr, "Searching the registry", [](TWorkContext& context) {
-    WaitUntil([&] { return context.Cancelled(); });
+  int clicks = 0;
+  std::atomic<bool> looked{false};
+  TWhileShown escape({[&](TfrmWork& form) {
+                        EXPECT_EQ(form.Caption(), "Searching the registry");
+                        gui::TNotifyEvent click = form.CancelButton().OnClick;
+                        form.CancelButton().OnClick = [&clicks, click] {
+                          ++clicks;
+                          click();
+                        };
+                        HWND target = ::GetFocus() ? ::GetFocus() : form.Handle();
+                        ::PostMessageW(target, WM_KEYDOWN, VK_ESCAPE, 0);
+                      },
+                      [&](TfrmWork& form) {
+                        EXPECT_EQ(clicks, 1);
+                        EXPECT_TRUE(form.Visible());
+                        looked = true;
+                      }});
+  // Returns normally once it sees the request, as a careful work procedure does; the second
+  // look at the window must come before it ends.
+  EXPECT_FALSE(RunWork(nullptr, "Searching the registry", [&](TWorkContext& context) {
+    WaitUntil([&] { return context.Cancelled() && looked.load(); });
   }));
   EXPECT_TRUE(escape.Ran());
 }
@@ -107,29 +126,28 @@ TEST(RunWork, AnErrorOfTheWorkIsRaisedAfterTheWindowClosed) {
 
 TEST(RunWork, ACancelAfterTheWorkEndedStillMeansStopped) {
   std::atomic<bool> returned{false};
-  TWhileShown cancel([&](TfrmWork& form) {
+  TWhileShown cancel({[&](TfrmWork& form) {
     WaitUntil([&] { return returned.load(); });
     std::this_thread::sleep_for(20ms);
     ASSERT_TRUE(form.CancelButton().Enabled());
     form.CancelButton().Click();
     EXPECT_FALSE(form.CancelButton().Enabled());
-  });
+  }});
   EXPECT_FALSE(RunWork(nullptr, "Work", [&](TWorkContext&) { returned = true; }));
   EXPECT_TRUE(cancel.Ran());
 }
 
 TEST(RunWork, AltF4DuringWorkAsksToStopAndKeepsTheWindow) {
   std::atomic<bool> release{false};
-  TWhileShown altF4([&](TfrmWork& form) {
-    ::PostMessageW(form.Handle(), WM_SYSKEYDOWN, VK_F4, 1 | (1 << 29));
-    gui::Application().ProcessMessages();
+  TWhileShown altF4({[](TfrmWork& form) { ::PostMessageW(form.Handle(), WM_SYSKEYDOWN, VK_F4, 1 | (1 << 29)); },
+                     [&](TfrmWork& form) {
     EXPECT_TRUE(form.Visible());
     EXPECT_EQ(form.ModalResult(), gui::mrNone);
     form.Tick();
     EXPECT_EQ(form.StatusLabel().Caption().substr(0, 11), "Stopping...");
     EXPECT_FALSE(form.CancelButton().Enabled());
     release = true;
-  });
+  }});
   EXPECT_FALSE(RunWork(nullptr, "Work", [&](TWorkContext&) { WaitUntil([&] { return release.load(); }); }));
   EXPECT_TRUE(altF4.Ran());
 }
