@@ -11,18 +11,25 @@ set -euo pipefail
 [ -f "$1/CMakeCache.txt" ] || { echo "bench-wine: $1 is not a configured build folder" >&2; exit 2; }
 build="$(cd "$1" && pwd)"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# shellcheck source=private-display.sh
+. "$here/private-display.sh"
 
 WINEPREFIX="$("$here/wine-prefix.sh" "$build")"
 export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 server_pid=""
+work="$(mktemp -d)"
 cleanup() {
   if [ -n "$server_pid" ] && kill -0 "$server_pid" 2>/dev/null; then
     wineserver -k >/dev/null 2>&1 || true
     wait "$server_pid" 2>/dev/null || true
   fi
+  stop_private_display
+  rm -rf "$work"
 }
 trap cleanup EXIT
+# The grid harness draws into a real window.
+start_private_display bench-wine "$work" || exit 1
 wineserver -f -p </dev/null >/dev/null 2>&1 &
 server_pid=$!
 # An .exe in the current folder named like a Wine tool would run instead of it.
@@ -36,6 +43,10 @@ harness() {
 }
 
 status=0
+
+# --- Grid: SetRowCount(500000) with a full repaint, a page down and a jump to the end, each
+# against repainting a grid that holds only the visible rows.
+harness bench_grid || status=1
 
 # --- File walk: ScanFiles against a bare FindFirstFileExW walk over 200,000 files in 20,000
 # folders (20 folders of 10 files and 999 subfolders of 10 files each), made once on the Linux

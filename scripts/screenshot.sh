@@ -15,6 +15,8 @@ case "$name" in
   */* | "" | .*) echo "screenshot: NAME must be a plain file name" >&2; exit 2 ;;
 esac
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# shellcheck source=private-display.sh
+. "$here/private-display.sh"
 root="$(cd "$here/.." && pwd)"
 build="${2:-$root/build/windows}"
 [ -d "$build" ] || { echo "screenshot: $build is not a build folder" >&2; exit 1; }
@@ -32,35 +34,20 @@ out_dir="$root/build/screenshots"
 mkdir -p "$out_dir"
 
 work="$(mktemp -d)"
-xvfb_pid=""
 app_pid=""
 cleanup() {
   if [ -n "$app_pid" ] && kill -0 "$app_pid" 2>/dev/null; then
     kill "$app_pid" 2>/dev/null || true
     wait "$app_pid" 2>/dev/null || true
   fi
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
+  stop_private_display
   rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
 
-if [ -z "${DISPLAY:-}" ]; then
-  # -displayfd picks a free display number and says which once the server accepts connections.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 </dev/null &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || { echo "screenshot: Xvfb did not start" >&2; exit 1; }
-  export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-fi
+start_private_display screenshot "$work" || exit 1
 
 # The gallery prints "ready" once its window has painted; the caption then ends in "(ready)".
 mkfifo "$work/out"

@@ -12,9 +12,10 @@ set -euo pipefail
 [ -f "$1/CTestTestfile.cmake" ] || { echo "test-wine: $1 is not a configured build folder" >&2; exit 2; }
 build="$(cd "$1" && pwd)"
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# shellcheck source=private-display.sh
+. "$here/private-display.sh"
 run_started=$SECONDS
 
-xvfb_pid=""
 server_pid=""
 work="$(mktemp -d)"
 # Running, and not a child that has already ended.
@@ -30,10 +31,7 @@ cleanup() {
     alive "$server_pid" && kill "$server_pid" 2>/dev/null
     wait "$server_pid" 2>/dev/null || true
   fi
-  if [ -n "$xvfb_pid" ]; then
-    kill "$xvfb_pid" 2>/dev/null || true
-    wait "$xvfb_pid" 2>/dev/null || true
-  fi
+  stop_private_display
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -47,20 +45,7 @@ export WINEPREFIX HALVEXA_WINEPREFIX="$WINEPREFIX"
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
-if [ -z "${DISPLAY:-}" ]; then
-  # -displayfd lets Xvfb take the first free display number and say which once it accepts
-  # connections, so two runs side by side never race for one number.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 </dev/null &
-  xvfb_pid=$!
-  for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  [ -s "$work/display" ] || { echo "test-wine: Xvfb did not start" >&2; exit 1; }
-  export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
-  echo "test-wine: started Xvfb on $DISPLAY"
-fi
+start_private_display test-wine "$work" || exit 1
 
 # A server already serving this prefix (someone else's session) is used as it is and left alone;
 # a second one cannot start and ends at once.
