@@ -6,6 +6,7 @@
 #include "app/uUiPalette.h"
 #include "app/uUiScaleForm.h"
 #include "model/uErrors.h"
+#include "model/uUtil.h"
 #include "platform/uPlatform.h"
 
 namespace hx {
@@ -14,22 +15,11 @@ namespace {
 
 constexpr unsigned kPollInterval = 150;
 
-std::string GroupedCount(int64_t ACount) {
-  const std::string digits = std::to_string(ACount);
-  const std::string separator = System().ThousandSeparator();
-  std::string out;
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += separator;
-    out += digits[i];
-  }
-  return out;
-}
-
 }  // namespace
 
 std::string WorkStatusText(const std::string& AStatus, int64_t ACount) {
   std::string text = AStatus.empty() ? std::string("Working...") : AStatus;
-  if (ACount >= 0) text += " " + GroupedCount(ACount);
+  if (ACount >= 0) text += " " + FormatCount(ACount, System().ThousandSeparator());
   return text;
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "model/uErrors.h"
+#include "model/uUtil.h"
 #include "platform/uUnicode.h"
 
 namespace hx {
@@ -140,22 +141,6 @@ std::string HtmlEscape(std::string_view text) {
   out.reserve(text.size());
   AppendHtmlEscaped(out, text);
   return out;
-}
-
-std::string FormatCount(int64_t value, std::string_view thousandSeparator) {
-  const bool negative = value < 0;
-  uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
-  std::string digits;
-  do {
-    digits.insert(digits.begin(), static_cast<char>('0' + magnitude % 10));
-    magnitude /= 10;
-  } while (magnitude != 0);
-  std::string result = negative ? "-" : "";
-  for (std::size_t i = 0; i < digits.size(); ++i) {
-    if (i != 0 && (digits.size() - i) % 3 == 0) result.append(thousandSeparator);
-    result += digits[i];
-  }
-  return result;
 }
 
 bool NeedsShortening(std::string_view value) {

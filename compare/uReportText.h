@@ -16,9 +16,6 @@ namespace hx {
 void AppendHtmlEscaped(std::string& out, std::string_view text);
 std::string HtmlEscape(std::string_view text);
 
-// A whole number with the thousands separator given (the user's, read by the caller once).
-std::string FormatCount(int64_t value, std::string_view thousandSeparator);
-
 // A value longer than 240 characters (UTF-16 code units) becomes its first 200 followed by
 // "... (N characters in all)"; shorter ones come back unchanged.
 std::string ShortenReportValue(std::string_view value, std::string_view thousandSeparator);

@@ -75,26 +75,26 @@ void SetStartFolder(IFileDialog* dialog, const std::string& folder) {
   }
 }
 
-// The filter's texts and the specifications that point into them.
-struct TFilterSpec {
+// The filter's texts and the dialog's file types that point into them.
+struct TFileTypes {
   std::vector<std::wstring> Texts;
-  std::vector<COMDLG_FILTERSPEC> Specs;
+  std::vector<COMDLG_FILTERSPEC> Types;
 };
 
-TFilterSpec ParseFilter(const std::string& filter) {
-  TFilterSpec spec;
+TFileTypes ParseFilter(const std::string& filter) {
+  TFileTypes types;
   std::wstring wide = Widen(filter);
   std::size_t start = 0;
   while (start <= wide.size() && !wide.empty()) {
     const std::size_t bar = wide.find(L'|', start);
-    spec.Texts.push_back(wide.substr(start, bar == std::wstring::npos ? std::wstring::npos : bar - start));
+    types.Texts.push_back(wide.substr(start, bar == std::wstring::npos ? std::wstring::npos : bar - start));
     if (bar == std::wstring::npos) break;
     start = bar + 1;
   }
-  for (std::size_t i = 0; i + 1 < spec.Texts.size(); i += 2) {
-    spec.Specs.push_back({spec.Texts[i].c_str(), spec.Texts[i + 1].c_str()});
+  for (std::size_t i = 0; i + 1 < types.Texts.size(); i += 2) {
+    types.Types.push_back({types.Texts[i].c_str(), types.Texts[i + 1].c_str()});
   }
-  return spec;
+  return types;
 }
 
 // Sets what open and save dialogs share; false when the user cancelled.
@@ -109,8 +109,8 @@ bool RunFileDialog(IFileDialog* dialog, const TFileRequest& request, FILEOPENDIA
   if (request.MultiSelect) options |= FOS_ALLOWMULTISELECT;
   ThrowIfFailed(dialog->SetOptions(options));
   if (!request.Title.empty()) dialog->SetTitle(Widen(request.Title).c_str());
-  const TFilterSpec filter = ParseFilter(request.Filter);
-  if (!filter.Specs.empty()) dialog->SetFileTypes(static_cast<UINT>(filter.Specs.size()), filter.Specs.data());
+  const TFileTypes filter = ParseFilter(request.Filter);
+  if (!filter.Types.empty()) dialog->SetFileTypes(static_cast<UINT>(filter.Types.size()), filter.Types.data());
   if (!request.DefaultExt.empty()) dialog->SetDefaultExtension(Widen(request.DefaultExt).c_str());
   if (!request.FileName.empty()) dialog->SetFileName(Widen(request.FileName).c_str());
   SetStartFolder(dialog, request.StartFolder);

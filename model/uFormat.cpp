@@ -47,6 +47,22 @@ std::string Format(const char* format, ...) {
   return result;
 }
 
+std::string FormatCount(int64_t value, std::string_view thousandSeparator) {
+  const bool negative = value < 0;
+  uint64_t magnitude = negative ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  std::string digits;
+  do {
+    digits.insert(digits.begin(), static_cast<char>('0' + magnitude % 10));
+    magnitude /= 10;
+  } while (magnitude != 0);
+  std::string result = negative ? "-" : "";
+  for (std::size_t i = 0; i < digits.size(); ++i) {
+    if (i != 0 && (digits.size() - i) % 3 == 0) result.append(thousandSeparator);
+    result += digits[i];
+  }
+  return result;
+}
+
 std::string FormatFixed(double value, int decimals) {
   std::string text = Format("%.*f", decimals, value);
   const std::size_t point = text.find('.');
@@ -78,12 +94,14 @@ bool EndsTextAscii(std::string_view text, std::string_view suffix) {
 
 // Bytes of a multi-byte UTF-8 sequence are all 0x80 or above, so trimming by byte removes
 // exactly the characters 0..32.
-std::string TrimControl(std::string_view text) {
+std::string_view TrimControlView(std::string_view text) {
   std::size_t first = 0;
   std::size_t last = text.size();
   while (first < last && IsControlOrSpace(text[first])) ++first;
   while (last > first && IsControlOrSpace(text[last - 1])) --last;
-  return std::string(text.substr(first, last - first));
+  return text.substr(first, last - first);
 }
+
+std::string TrimControl(std::string_view text) { return std::string(TrimControlView(text)); }
 
 }  // namespace hx

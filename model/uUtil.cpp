@@ -260,8 +260,8 @@ std::string UnsignedNumberDisplay(uint32_t type, std::string_view text) {
 }
 
 bool IsSameOrUnderPath(std::string_view path, std::string_view folder) {
-  const std::string trimmedPath = TrimControl(path);
-  const std::string trimmedFolder = TrimControl(folder);
+  const std::string_view trimmedPath = TrimControlView(path);
+  const std::string_view trimmedFolder = TrimControlView(folder);
   if (trimmedPath.empty() || trimmedFolder.empty()) return false;
   const std::string_view p = WithoutTrailingBackslashes(trimmedPath);
   const std::string_view f = WithoutTrailingBackslashes(trimmedFolder);

@@ -36,6 +36,8 @@ std::string GetSessionUserName();
 // created_local form "yyyy-mm-ddThh:nn:ss" with the same separator.
 std::string FormatDateTimeText(const TDateTime& value);
 std::string FormatCreatedLocal(const TDateTime& value);
+// A whole number with the thousands separator given (the user's, read by the caller once).
+std::string FormatCount(int64_t value, std::string_view thousandSeparator);
 // printf-style "%.Nf" with the user's decimal separator.
 std::string FormatFixed(double value, int decimals);
 // printf into a std::string.
@@ -50,6 +52,8 @@ bool SameTextAscii(std::string_view a, std::string_view b);
 bool StartsTextAscii(std::string_view text, std::string_view prefix);
 bool EndsTextAscii(std::string_view text, std::string_view suffix);
 std::string TrimControl(std::string_view text);  // removes codes 0..32 from both ends
+// The same without a copy: a view into text (the file scanner asks this for every entry).
+std::string_view TrimControlView(std::string_view text);
 
 // A string list in ordinal order after case folding; sorting, Find and duplicate detection
 // all use that comparison.

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/wine/uBenchTiming.h"
 #include "capture/uScanFiles.h"
 #include "model/uModels.h"
 #include "platform/win32/uWin32Handles.h"
@@ -23,6 +24,8 @@
 #include "snapshot/uSnapshotBuilder.h"
 
 namespace {
+
+using hx::bench::Median;
 
 constexpr int kRepetitions = 3;
 
@@ -61,11 +64,6 @@ double Seconds(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
   work();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 int64_t ScanIntoSnapshot(const std::string& tree, const std::string& target) {

@@ -14,11 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/wine/uBenchTiming.h"
 #include "gui/uApplication.h"
 #include "gui/uDrawGrid.h"
 #include "gui/uForm.h"
 
 namespace {
+
+using hx::bench::Median;
 
 using namespace hx::gui;
 
@@ -30,11 +33,6 @@ double Milliseconds(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
   work();
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
 }
 
 class TBenchForm : public TForm {

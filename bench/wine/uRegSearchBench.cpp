@@ -17,12 +17,13 @@
 #include <string>
 #include <vector>
 
+#include "bench/wine/uBenchTiming.h"
 #include "capture/uWorker.h"
 #include "regfind/uRegSearch.h"
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
+using namespace hx::bench;
 
 // The walk the search makes, with nothing but the registry calls.
 class TBareWalk {
@@ -87,42 +88,6 @@ private:
     }
   }
 };
-
-double ProcessCpuSeconds() {
-  FILETIME created, exited, kernel, user;
-  ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
-  auto seconds = [](const FILETIME& t) {
-    return ((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
-  };
-  return seconds(kernel) + seconds(user);
-}
-
-struct TTime {
-  double Wall;
-  double Cpu;
-};
-
-template <typename Work>
-TTime Measure(Work&& work) {
-  const double cpu = ProcessCpuSeconds();
-  const TClock::time_point start = TClock::now();
-  work();
-  return {std::chrono::duration<double>(TClock::now() - start).count(), ProcessCpuSeconds() - cpu};
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
-
-TTime Median(const std::vector<TTime>& times) {
-  std::vector<double> wall, cpu;
-  for (const TTime& t : times) {
-    wall.push_back(t.Wall);
-    cpu.push_back(t.Cpu);
-  }
-  return {Median(wall), Median(cpu)};
-}
 
 struct TSearchRun {
   std::size_t Hits = 0;

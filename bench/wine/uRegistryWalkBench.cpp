@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/wine/uBenchTiming.h"
 #include "capture/uScanRegistry.h"
 #include "platform/win32/uWin32Text.h"
 #include "snapshot/uSnapshotBuilder.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
+using namespace hx::bench;
 
 const HKEY kRoots[] = {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_USERS};
 const hx::TRegRoots kScanRoots{hx::rrHKLM, hx::rrHKCU, hx::rrHKU};
@@ -107,49 +108,6 @@ private:
     }
   }
 };
-
-double SecondsSince(TClock::time_point start) {
-  return std::chrono::duration<double>(TClock::now() - start).count();
-}
-
-// User and kernel time of this process: the work done on this side of the registry calls
-// (Wine's own client code included), as opposed to the time spent waiting for the registry.
-double ProcessCpuSeconds() {
-  FILETIME created, exited, kernel, user;
-  ::GetProcessTimes(::GetCurrentProcess(), &created, &exited, &kernel, &user);
-  auto seconds = [](const FILETIME& t) {
-    return ((static_cast<uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 1e7;
-  };
-  return seconds(kernel) + seconds(user);
-}
-
-// Wall-clock and process CPU seconds of one measure.
-struct TTime {
-  double Wall;
-  double Cpu;
-};
-
-template <typename Work>
-TTime Measure(Work&& work) {
-  const double cpu = ProcessCpuSeconds();
-  const TClock::time_point start = TClock::now();
-  work();
-  return {SecondsSince(start), ProcessCpuSeconds() - cpu};
-}
-
-double Median(std::vector<double> times) {
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
-TTime Median(const std::vector<TTime>& times) {
-  std::vector<double> wall, cpu;
-  for (const TTime& t : times) {
-    wall.push_back(t.Wall);
-    cpu.push_back(t.Cpu);
-  }
-  return {Median(wall), Median(cpu)};
-}
 
 std::string TempFolder() {
   wchar_t temp[MAX_PATH + 1];

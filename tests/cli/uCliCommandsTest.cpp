@@ -70,33 +70,33 @@ protected:
     FAfter = Build("after.hxsnap", {"After \xE2\x9C\x93", {2026, 1, 10, 9, 30, 0, 0}, true, true});
   }
 
-  std::string Build(const std::string& file, const TSnap& spec) {
+  std::string Build(const std::string& file, const TSnap& snap) {
     const std::string path = FTemp / file;
     TSnapshotScope scope;
     scope.RegistryRoots = {rrHKLM};
     scope.Drives = {"C:\\"};
-    TSnapshotBuilder builder(path, spec.Name, &scope);
+    TSnapshotBuilder builder(path, snap.Name, &scope);
     builder.Open();
     int64_t id = 0;
     builder.AddRegistryKey("HKEY_LOCAL_MACHINE\\SOFTWARE", id);
     builder.AddRegistryValue(id, "Stable", kSz, "same");
-    if (spec.Installed) {
+    if (snap.Installed) {
       builder.AddRegistryKey("HKEY_LOCAL_MACHINE\\SOFTWARE\\Demo", id);
       builder.AddRegistryValue(id, "Motto", kSz, "tab\there\r\nnext");
       builder.AddRegistryValue(id, "Odd\xED\xA0\x80", kSz, "x");
     }
-    if (spec.Noise) builder.AddRegistryKey("HKEY_LOCAL_MACHINE\\HARDWARE\\DESCRIPTION", id);
+    if (snap.Noise) builder.AddRegistryKey("HKEY_LOCAL_MACHINE\\HARDWARE\\DESCRIPTION", id);
     builder.AddFile("C:\\", true, 0, 0, 0x10);
     builder.AddFile("C:\\readme.txt", false, 10, kT1, 0x20);
-    if (spec.Installed) {
+    if (snap.Installed) {
       builder.AddFile("C:\\Demo", true, 0, kT2, 0x10);
       builder.AddFile("C:\\Demo\\demo.exe", false, 4096, kT2, 0x20);
       builder.AddObject("Program", "Demo", "Demo App", "1.0", "Demo Corp", "C:\\Demo", "C:\\Demo\\uninstall.exe");
     }
     TSnapshotMeta meta;
-    meta.Name = spec.Name;
+    meta.Name = snap.Name;
     meta.ComputerName = "PC1";
-    meta.CreatedLocal = spec.Created;
+    meta.CreatedLocal = snap.Created;
     meta.ScopeDescription = scope.Describe();
     builder.Finish(meta);
     return path;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "compare/uReportText.h"
+#include "model/uUtil.h"
 #include "platform/memory/uMemSystem.h"
 #include "platform/uFileOps.h"
 #include "platform/uFolderList.h"

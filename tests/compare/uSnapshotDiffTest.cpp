@@ -22,49 +22,49 @@ constexpr int64_t kT2 = 133100000000000000LL;  // 2022-10-11 22:13:20 UTC
 
 constexpr uint32_t kSz = 1, kExpandSz = 2, kBinary = 3, kDword = 4;
 
-struct TValueSpec {
+struct TValueShape {
   std::string Name;
   uint32_t Type = kSz;
   std::string Data;
 };
-struct TKeySpec {
+struct TKeyShape {
   std::string Path;
-  std::vector<TValueSpec> Values;
+  std::vector<TValueShape> Values;
 };
-struct TFileSpec {
+struct TFileShape {
   std::string Path;
   bool Dir = false;
   int64_t Size = 0;
   int64_t MTime = kT1;
   uint32_t Attrs = 0x20;
 };
-struct TObjectSpec {
+struct TObjectShape {
   std::string Kind, Key, Name, D1, D2, D3, D4;
 };
-struct TSnapSpec {
-  std::vector<TKeySpec> Keys;
-  std::vector<TFileSpec> Files;
-  std::vector<TObjectSpec> Objects;
+struct TSnapShape {
+  std::vector<TKeyShape> Keys;
+  std::vector<TFileShape> Files;
+  std::vector<TObjectShape> Objects;
 };
 
-TSnapSpec Plus(TSnapSpec ABase, const TSnapSpec& AMore) {
+TSnapShape Plus(TSnapShape ABase, const TSnapShape& AMore) {
   ABase.Keys.insert(ABase.Keys.end(), AMore.Keys.begin(), AMore.Keys.end());
   ABase.Files.insert(ABase.Files.end(), AMore.Files.begin(), AMore.Files.end());
   ABase.Objects.insert(ABase.Objects.end(), AMore.Objects.begin(), AMore.Objects.end());
   return ABase;
 }
 
-void BuildSnapshot(const std::string& APath, const TSnapSpec& ASpec) {
+void BuildSnapshot(const std::string& APath, const TSnapShape& AShape) {
   TSnapshotScope scope;
   TSnapshotBuilder builder(APath, "test", &scope);
   builder.Open();
-  for (const TKeySpec& key : ASpec.Keys) {
+  for (const TKeyShape& key : AShape.Keys) {
     int64_t id = 0;
     builder.AddRegistryKey(key.Path, id);
-    for (const TValueSpec& value : key.Values) builder.AddRegistryValue(id, value.Name, value.Type, value.Data);
+    for (const TValueShape& value : key.Values) builder.AddRegistryValue(id, value.Name, value.Type, value.Data);
   }
-  for (const TFileSpec& file : ASpec.Files) builder.AddFile(file.Path, file.Dir, file.Size, file.MTime, file.Attrs);
-  for (const TObjectSpec& o : ASpec.Objects) builder.AddObject(o.Kind, o.Key, o.Name, o.D1, o.D2, o.D3, o.D4);
+  for (const TFileShape& file : AShape.Files) builder.AddFile(file.Path, file.Dir, file.Size, file.MTime, file.Attrs);
+  for (const TObjectShape& o : AShape.Objects) builder.AddObject(o.Kind, o.Key, o.Name, o.D1, o.D2, o.D3, o.D4);
   TSnapshotMeta meta;
   builder.Finish(meta);
 }
@@ -142,7 +142,7 @@ protected:
     FNewer = FFolder + "/it's newer.hxsnap";
   }
 
-  void Build(const TSnapSpec& AOlder, const TSnapSpec& ANewer) {
+  void Build(const TSnapShape& AOlder, const TSnapShape& ANewer) {
     BuildSnapshot(FOlder, AOlder);
     BuildSnapshot(FNewer, ANewer);
   }
@@ -162,12 +162,12 @@ protected:
   std::string FFolder, FOlder, FNewer;
 };
 
-const TKeySpec kHklm{"HKEY_LOCAL_MACHINE", {}};
-const TKeySpec kHklmSoftware{"HKEY_LOCAL_MACHINE\\SOFTWARE", {}};
-const TKeySpec kHkcu{"HKEY_CURRENT_USER", {}};
-const TKeySpec kHkcuSoftware{"HKEY_CURRENT_USER\\Software", {}};
+const TKeyShape kHklm{"HKEY_LOCAL_MACHINE", {}};
+const TKeyShape kHklmSoftware{"HKEY_LOCAL_MACHINE\\SOFTWARE", {}};
+const TKeyShape kHkcu{"HKEY_CURRENT_USER", {}};
+const TKeyShape kHkcuSoftware{"HKEY_CURRENT_USER\\Software", {}};
 
-const TSnapSpec kBase{
+const TSnapShape kBase{
     {kHklm,
      kHklmSoftware,
      {"HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor", {{"Path", kSz, "C:\\Vendor"}, {"Level", kDword, "0x00000003 (3)"}}}},
@@ -184,7 +184,7 @@ const std::string kClassesNote =
 
 struct TDiffCase {
   const char* Name;
-  TSnapSpec Older, Newer;
+  TSnapShape Older, Newer;
   std::vector<TExpectedRow> Rows;
 };
 
@@ -203,7 +203,7 @@ TExpectedRow RemovedKey(const std::string& APath, TDiffHideReason AHidden = hrNo
 
 std::string SameAs(const std::string& APath) { return "Same as " + APath; }
 
-const TKeySpec kHkuSystemHive{"HKEY_USERS\\S-1-5-18\\Software", {}};
+const TKeyShape kHkuSystemHive{"HKEY_USERS\\S-1-5-18\\Software", {}};
 
 std::vector<TDiffCase> DiffCases() {
   std::vector<TDiffCase> cases;
@@ -282,7 +282,7 @@ std::vector<TDiffCase> DiffCases() {
                     {dcRegistry, dkAdded, "HKEY_LOCAL_MACHINE", "HKEY_LOCAL_MACHINE\\DRIVERS\\DriverDatabase\\Version",
                      "REG_SZ", "", "1", hrHiveLoad, kHiveNote}}});
 
-  const TSnapSpec withDrivers =
+  const TSnapShape withDrivers =
       Plus(kBase, {{{"HKEY_LOCAL_MACHINE\\DRIVERS", {}}, {"HKEY_LOCAL_MACHINE\\DRIVERS\\DriverDatabase", {}}}, {}, {}});
   cases.push_back({"DriversHiveInBoth",
                    withDrivers,
@@ -298,7 +298,7 @@ std::vector<TDiffCase> DiffCases() {
        Plus(kBase, {{{"HKEY_LOCAL.MACHINE\\COMPONENTS\\Sub", {}}}, {}, {}}),
        {RemovedKey("HKEY_LOCAL_MACHINE\\COMPONENTS\\Sub", hrHiveLoad, kHiveNote)}});
 
-  const TSnapSpec classes = Plus(kBase, {{{"HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes", {}},
+  const TSnapShape classes = Plus(kBase, {{{"HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes", {}},
                                           {"HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.txt", {}},
                                           kHkcu,
                                           kHkcuSoftware,
@@ -308,7 +308,7 @@ std::vector<TDiffCase> DiffCases() {
                                           {"HKEY_CLASSES_ROOT\\.txt", {}}},
                                          {},
                                          {}});
-  const TSnapSpec classesChange{
+  const TSnapShape classesChange{
       {{"HKEY_CLASSES_ROOT\\.new", {{"", kSz, "NewFile"}}}, {"HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.new", {}}},
       {},
       {}};
@@ -321,9 +321,9 @@ std::vector<TDiffCase> DiffCases() {
                     AddedKey("HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.new")}});
 
   // The user classes key exists in the older snapshot, but nothing below it.
-  TSnapSpec classesWithoutUserPart = classes;
+  TSnapShape classesWithoutUserPart = classes;
   std::erase_if(classesWithoutUserPart.Keys,
-                [](const TKeySpec& k) { return k.Path == "HKEY_CURRENT_USER\\Software\\Classes\\.abc"; });
+                [](const TKeyShape& k) { return k.Path == "HKEY_CURRENT_USER\\Software\\Classes\\.abc"; });
   cases.push_back(
       {"ClassesViewMissingFromOlder",
        classesWithoutUserPart,
@@ -333,7 +333,7 @@ std::vector<TDiffCase> DiffCases() {
         AddedKey("HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.new"),
         AddedKey("HKEY_CURRENT_USER\\Software\\Classes\\.abc")}});
 
-  const TSnapSpec twoUsers = Plus(
+  const TSnapShape twoUsers = Plus(
       kBase, {{kHkcu,
                {"HKEY_CURRENT_USER\\Volatile Environment", {{"USERPROFILE", kSz, "C:\\Users\\bob"}}},
                {"HKEY_USERS\\S-1-5-21-1-2-3-1001", {}},
@@ -352,7 +352,7 @@ std::vector<TDiffCase> DiffCases() {
                     AddedKey("HKEY_USERS\\S-1-5-21-1-2-3-1002\\Software\\Bar")}});
 
   // The profile folder carries an apostrophe into the hive probe.
-  const TSnapSpec profileUser = Plus(
+  const TSnapShape profileUser = Plus(
       kBase, {{kHkcu,
                {"HKEY_CURRENT_USER\\Volatile Environment", {{"USERPROFILE", kSz, "C:\\Users\\O'Brien"}}},
                {"HKEY_USERS\\S-1-5-21-1-2-3-1001\\Volatile Environment", {{"USERPROFILE", kSz, "C:\\Users\\O'Brien"}}},
@@ -374,7 +374,7 @@ std::vector<TDiffCase> DiffCases() {
 
   // Without a profile folder the only direct user hive is the answer; its _Classes twin and a
   // root that matches "HKEY_USERS" only if "_" were a wildcard do not count as candidates.
-  const TSnapSpec oneUser = Plus(kBase, {{kHkcu,
+  const TSnapShape oneUser = Plus(kBase, {{kHkcu,
                                           kHkcuSoftware,
                                           {"HKEY_USERS\\S-1-5-21-9-1001", {}},
                                           {"HKEY_USERS\\S-1-5-21-9-1001_Classes", {}},
@@ -399,7 +399,7 @@ std::vector<TDiffCase> DiffCases() {
                         {},
                         {}});
   };
-  const TSnapSpec newSets{{{"HKEY_LOCAL_MACHINE\\SYSTEM\\ControlSet002\\Services\\NewSvc", {}},
+  const TSnapShape newSets{{{"HKEY_LOCAL_MACHINE\\SYSTEM\\ControlSet002\\Services\\NewSvc", {}},
                            {"HKEY_LOCAL_MACHINE\\SYSTEM\\ControlSet001\\Services\\NewSvc", {}},
                            {"HKEY_CURRENT_CONFIG\\System\\X", {}}},
                           {},
@@ -465,7 +465,7 @@ std::vector<TDiffCase> DiffCases() {
          "Name: Drv | Image: C:\\drv.sys | Start: Manual | Type: Kernel driver",
          "Name: Drv | Image: C:\\drv.sys | Start: Manual | Type: Kernel driver"}}});
   // The service of the base is removed in the newer snapshot of this case.
-  std::erase_if(cases.back().Newer.Objects, [](const TObjectSpec& o) { return o.Kind == "Service"; });
+  std::erase_if(cases.back().Newer.Objects, [](const TObjectShape& o) { return o.Kind == "Service"; });
   return cases;
 }
 
@@ -486,8 +486,8 @@ INSTANTIATE_TEST_SUITE_P(Pairs, SnapshotDiffCases, ::testing::ValuesIn(DiffCases
                          [](const ::testing::TestParamInfo<TDiffCase>& info) { return std::string(info.param.Name); });
 
 // Three added files, then registry changes that are never reached.
-const TSnapSpec kManyOlder{{kHklm}, {{"C:\\", true, 0, 0, 0x10}}, {}};
-const TSnapSpec kManyNewer{{kHklm, kHklmSoftware, {"HKEY_LOCAL_MACHINE\\SOFTWARE\\X", {}}},
+const TSnapShape kManyOlder{{kHklm}, {{"C:\\", true, 0, 0, 0x10}}, {}};
+const TSnapShape kManyNewer{{kHklm, kHklmSoftware, {"HKEY_LOCAL_MACHINE\\SOFTWARE\\X", {}}},
                            {{"C:\\", true, 0, 0, 0x10}, {"C:\\a", false, 1}, {"C:\\b", false, 2}, {"C:\\c", false, 3}},
                            {{"Program", "HKLM64\\P", "P", "", "", "", ""}}};
 

@@ -17,7 +17,7 @@
 namespace hx {
 namespace {
 
-struct THitSpec {
+struct THitShape {
   TRegRating Rating;
   std::string KeyPath;
   std::string ValueName;  // empty with Value false: a key hit
@@ -26,16 +26,16 @@ struct THitSpec {
   bool Checked = false;
 };
 
-TRegHitList MakeHits(const std::vector<THitSpec>& specs) {
+TRegHitList MakeHits(const std::vector<THitShape>& shapes) {
   TRegHitList hits;
-  for (const THitSpec& spec : specs) {
+  for (const THitShape& shape : shapes) {
     auto hit = std::make_unique<TRegHit>();
-    hit->Kind = spec.Value ? hkValue : hkKey;
-    hit->KeyPath = spec.KeyPath;
-    hit->ValueName = spec.ValueName;
-    hit->Rating = spec.Rating;
-    hit->Locked = spec.Locked;
-    hit->Checked = spec.Checked;
+    hit->Kind = shape.Value ? hkValue : hkKey;
+    hit->KeyPath = shape.KeyPath;
+    hit->ValueName = shape.ValueName;
+    hit->Rating = shape.Rating;
+    hit->Locked = shape.Locked;
+    hit->Checked = shape.Checked;
     hits.push_back(std::move(hit));
   }
   return hits;
@@ -104,7 +104,7 @@ TEST(RegFindRulesTest, TheTickButtons) {
 
 struct TSummaryCase {
   const char* Name;
-  std::vector<THitSpec> Hits;
+  std::vector<THitShape> Hits;
   std::string SearchText;
   TRegSearchEnd End;
   std::string Summary;

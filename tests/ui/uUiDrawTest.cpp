@@ -26,10 +26,10 @@ TEST(UiFonts, AMissingFamilyFallsBackToOneThatIsInstalled) {
 }
 
 bool IsFixedPitch(const std::wstring& face) {
-  LOGFONTW spec{};
-  spec.lfHeight = -12;
-  face.copy(spec.lfFaceName, LF_FACESIZE - 1);
-  HFONT font = ::CreateFontIndirectW(&spec);
+  LOGFONTW logFont{};
+  logFont.lfHeight = -12;
+  face.copy(logFont.lfFaceName, LF_FACESIZE - 1);
+  HFONT font = ::CreateFontIndirectW(&logFont);
   HDC dc = ::CreateCompatibleDC(nullptr);
   HGDIOBJ old = ::SelectObject(dc, font);
   TEXTMETRICW metrics{};
