@@ -164,7 +164,7 @@ void TRegistryScanner::AddCollected(uint32_t type, const uint8_t* data, std::siz
   entry.NameLength = FEnumName.size();
   FNameArena += FEnumName;
   entry.KeyOffset = FKeyArena.size();
-  FKeyArena += Utf8ToUtf16(FEnumName);
+  AppendUtf16(FEnumName, FKeyArena);
   entry.KeyLength = FKeyArena.size() - entry.KeyOffset;
   entry.Type = type;
   entry.ReadByName = readByName || FDataArena.size() + bytes > kMaxCollectedBytes;

@@ -96,12 +96,18 @@ std::size_t Utf8LengthOf(const char16_t* text, std::size_t count) {
 
 }  // namespace
 
-std::u16string Utf8ToUtf16(std::string_view text) {
+void AppendUtf16(std::string_view text, std::u16string& out) {
   // Never more units than bytes.
-  std::u16string result(text.size(), u'\0');
-  char16_t* out = result.data();
-  DecodeWtf8(text, [&out](char16_t unit) { *out++ = unit; });
-  result.resize(static_cast<std::size_t>(out - result.data()));
+  const std::size_t start = out.size();
+  out.resize(start + text.size());
+  char16_t* next = out.data() + start;
+  DecodeWtf8(text, [&next](char16_t unit) { *next++ = unit; });
+  out.resize(static_cast<std::size_t>(next - out.data()));
+}
+
+std::u16string Utf8ToUtf16(std::string_view text) {
+  std::u16string result;
+  AppendUtf16(text, result);
   return result;
 }
 

@@ -9,6 +9,8 @@
 namespace hx {
 
 std::u16string Utf8ToUtf16(std::string_view text);
+// The same units appended to out, which keeps its storage from one call to the next.
+void AppendUtf16(std::string_view text, std::u16string& out);
 std::string Utf16ToUtf8(std::u16string_view text);
 std::string Utf16ToUtf8(const char16_t* text, std::size_t count);
 

@@ -1,5 +1,7 @@
 #include "snapshot/uSnapshotBuilder.h"
 
+#include <sqlite3.h>
+
 #include "model/uUtil.h"
 #include "platform/uFileOps.h"
 #include "snapshot/uSnapshotSchema.h"
@@ -111,8 +113,7 @@ void TSnapshotBuilder::AddWarning(std::string_view Section, std::string_view Det
 void TSnapshotBuilder::Finish(TSnapshotMeta& AMeta) {
   if (!FConn.IsOpen()) throw Exception("The snapshot database is not open.");
   try {
-    CheckDuplicateKeys();
-    for (const char* index : kCreateIndexes) FConn.Exec(index);
+    BuildIndexes();
     ReleaseStatements();
     AMeta.RegKeyCount = FRegKeyCount;
     AMeta.RegValueCount = FRegValueCount;
@@ -135,6 +136,19 @@ void TSnapshotBuilder::Finish(TSnapshotMeta& AMeta) {
     throw;
   }
   FFinished = true;
+}
+
+// The unique index on the key paths is what finds a duplicate; only when its build fails is the
+// table searched for the path to name, so a good capture sorts its key paths once.
+void TSnapshotBuilder::BuildIndexes() {
+  for (const char* index : kCreateIndexes) {
+    try {
+      FConn.Exec(index);
+    } catch (const ESqliteError& e) {
+      if (index == kCreateIndexes[0] && e.Code() == SQLITE_CONSTRAINT) CheckDuplicateKeys();
+      throw;
+    }
+  }
 }
 
 void TSnapshotBuilder::CheckDuplicateKeys() {

@@ -71,6 +71,7 @@ private:
 
   void CreateDatabase();
   void PrepareInserts();
+  void BuildIndexes();
   void CheckDuplicateKeys();
   void ReleaseStatements() noexcept;
   void WriteMeta(const TSnapshotMeta& AMeta);

@@ -2,7 +2,11 @@
 
 namespace hx {
 
-const char* const kWritePragmas[4] = {
+// Larger pages than SQLite's 4 KiB: a capture writes hundreds of megabytes in order and the
+// index build reads them back, and every page is one file call (costly under emulation layers,
+// never free); readers of the file take its page size as it comes.
+const char* const kWritePragmas[5] = {
+    "PRAGMA page_size=32768",
     "PRAGMA journal_mode=OFF",
     "PRAGMA synchronous=OFF",
     "PRAGMA temp_store=MEMORY",

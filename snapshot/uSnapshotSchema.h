@@ -12,7 +12,7 @@ inline constexpr std::string_view kFormerSnapshotExtension = ".dvsnap";
 inline constexpr std::string_view kTempSuffix = ".tmp";
 
 // Issued right after the new database is opened, in this order.
-extern const char* const kWritePragmas[4];
+extern const char* const kWritePragmas[5];
 // CREATE TABLE statements, in creation order.
 extern const char* const kCreateTables[6];
 // CREATE INDEX statements, run once all data rows are in, in this order.

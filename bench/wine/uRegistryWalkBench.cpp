@@ -8,6 +8,7 @@
 // tell how much of the capture the writing is, and the process's peak memory is reported.
 //
 //   bench_registry_walk.exe [repetitions]      (3 when not given)
+//   bench_registry_walk.exe 1 capture,a,b      these contenders once each, in turn, nothing else
 #include <windows.h>
 #include <psapi.h>
 
@@ -132,6 +133,8 @@ TMemory PeakMemory() {
   return {counters.PeakWorkingSetSize / 1048576.0, counters.PeakPagefileUsage / 1048576.0};
 }
 
+double FinishSeconds = 0;  // of the last capture
+
 TTime TimeCapture(const std::string& path, TCounts& counts, TMemory& beforeFinish) {
   hx::TSnapshotScope scope;
   scope.RegistryRoots = kScanRoots;
@@ -141,7 +144,7 @@ TTime TimeCapture(const std::string& path, TCounts& counts, TMemory& beforeFinis
     hx::ScanRegistry(builder, kScanRoots, {}, {});
     beforeFinish = PeakMemory();
     hx::TSnapshotMeta meta;
-    builder.Finish(meta);
+    FinishSeconds = Measure([&] { builder.Finish(meta); }).Wall;
     counts = {static_cast<uint64_t>(meta.RegKeyCount), static_cast<uint64_t>(meta.RegValueCount)};
   });
 }
@@ -203,6 +206,27 @@ int main(int argc, char** argv) {
   const std::string folder = TempFolder();
   const std::string snapshot = folder + "\\capture.hxsnap";
   const std::string rewritten = folder + "\\rewritten.hxsnap";
+
+  if (argc > 2) {
+    // A list such as "capture,b,capture": each in turn, once, in this one process.
+    std::string list = argv[2];
+    for (std::size_t start = 0; start <= list.size();) {
+      const std::size_t comma = std::min(list.find(',', start), list.size());
+      const std::string only = list.substr(start, comma - start);
+      start = comma + 1;
+      TCounts counts;
+      TMemory walked{};
+      DeleteFileUtf8(snapshot);
+      const TTime time = only == "capture" ? TimeCapture(snapshot, counts, walked) : TimeBare(only == "b", counts);
+      std::printf("%s: %.2f s (Finish %.2f s), CPU %.2f s, %llu keys, %llu values\n", only.c_str(), time.Wall,
+                  only == "capture" ? FinishSeconds : 0.0, time.Cpu,
+                  static_cast<unsigned long long>(counts.Keys), static_cast<unsigned long long>(counts.Values));
+      std::fflush(stdout);
+    }
+    DeleteFileUtf8(snapshot);
+    ::RemoveDirectoryW(hx::Widen(folder).c_str());
+    return 0;
+  }
 
   TCounts warm;
   const TTime warmTime = TimeBare(true, warm);
