@@ -138,7 +138,13 @@ int main(int argc, char** argv) {
                 scan[0], scan[1], scan[2]);
     std::printf("  the same rows, builder only  %8.3f s  (median of %d: %.3f %.3f %.3f)\n", writeMedian, kRepetitions,
                 write[0], write[1], write[2]);
-    std::printf("  ratio ScanFiles / bare walk  %8.2f  (target 1.20 or less)\n", scanMedian / bareMedian);
+    // Each run's walk and scan are neighbours in time: their ratio suffers least from a drift
+    // of the machine's speed.
+    std::vector<double> ratios;
+    for (int i = 0; i < kRepetitions; ++i) ratios.push_back(scan[i] / bare[i]);
+    std::printf("  ratio ScanFiles / bare walk  %8.2f of the medians, %.2f the median of the runs' ratios "
+                "(target 1.20 or less)\n",
+                scanMedian / bareMedian, Median(ratios));
     return 0;
   } catch (const std::exception& error) {
     std::fprintf(stderr, "bench_file_walk: %s\n", error.what());

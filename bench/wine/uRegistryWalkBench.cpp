@@ -237,18 +237,30 @@ int main(int argc, char** argv) {
   std::vector<TTime> capture, byName, withData;
   TCounts captured, a, b;
   TMemory firstWalk{}, laterWalk{};
+  std::vector<double> pairRatios;
   for (int run = 0; run < repetitions; ++run) {
-    // The order turns every run, so that a drift of the machine's load favours none of them.
+    // The order turns every run, so that a drift of the machine's speed favours none of them;
+    // the capture and (b) always run next to each other, so each run also gives a ratio of
+    // two neighbours in time, which such a drift disturbs least.
     auto runCapture = [&] {
       DeleteFileUtf8(snapshot);
       capture.push_back(TimeCapture(snapshot, captured, run == 0 ? firstWalk : laterWalk));
     };
-    if (run % 2 == 0) runCapture();
-    byName.push_back(TimeBare(false, a));
-    withData.push_back(TimeBare(true, b));
-    if (run % 2 == 1) runCapture();
-    std::printf("run %d: ScanRegistry %.2f s, (a) by name %.2f s, (b) with data %.2f s\n", run + 1,
-                capture.back().Wall, byName.back().Wall, withData.back().Wall);
+    if (run % 2 == 0) {
+      runCapture();
+      withData.push_back(TimeBare(true, b));
+      byName.push_back(TimeBare(false, a));
+    } else {
+      byName.push_back(TimeBare(false, a));
+      withData.push_back(TimeBare(true, b));
+      runCapture();
+    }
+    pairRatios.push_back(capture.back().Wall / withData.back().Wall);
+    std::printf("run %d: ScanRegistry %.2f s (Finish %.2f s), (a) by name %.2f s, (b) with data %.2f s; "
+                "ScanRegistry / (b) %.3f\n",
+                run + 1, capture.back().Wall, FinishSeconds, byName.back().Wall, withData.back().Wall,
+                pairRatios.back());
+    std::fflush(stdout);
   }
   const TMemory after = PeakMemory();
 
@@ -259,7 +271,8 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(b.Keys), static_cast<unsigned long long>(b.Values));
   std::printf("median of %d: ScanRegistry %.3f s, (a) %.3f s, (b) %.3f s\n", repetitions, tCapture.Wall, tA.Wall,
               tB.Wall);
-  std::printf("ratio ScanRegistry / (b) = %.3f (target <= 1.15)\n", tCapture.Wall / tB.Wall);
+  std::printf("ratio ScanRegistry / (b) = %.3f of the medians, %.3f the median of the runs' ratios (target <= 1.15)\n",
+              tCapture.Wall / tB.Wall, Median(pairRatios));
   std::printf("ratio (a) / (b) = %.3f\n", tA.Wall / tB.Wall);
   std::printf("capture rate %.0f keys/s, %.0f values/s\n", captured.Keys / tCapture.Wall,
               captured.Values / tCapture.Wall);
