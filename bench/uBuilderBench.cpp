@@ -165,11 +165,8 @@ void BM_BareSqliteLoop(benchmark::State& state) {
       sqlite3_bind_int64(files, 5, dir ? 0x10 : 0x20);
       Run(db, files);
     }
-    // The builder's own check for a key path recorded twice, before the indexes.
-    sqlite3_stmt* duplicates = nullptr;
-    Check(db, sqlite3_prepare_v2(db, hx::kDuplicateKeySql, -1, &duplicates, nullptr));
-    Check(db, sqlite3_step(duplicates));
-    sqlite3_finalize(duplicates);
+    // A key path recorded twice makes the first unique index fail; the builder looks for the
+    // culprit only then, so on these rows the index build is all the checking there is.
     for (const char* index : hx::kCreateIndexes) Exec(db, index);
     sqlite3_finalize(keys);
     sqlite3_finalize(values);
