@@ -1,6 +1,5 @@
 #include "cli/uCliSearch.h"
 
-#include <chrono>
 #include <exception>
 #include <string>
 
@@ -21,37 +20,13 @@ constexpr bool kCanSearch = true;
 constexpr bool kCanSearch = false;
 #endif
 
-constexpr auto kMinReportInterval = std::chrono::milliseconds(500);
-
-// Prints the search's status lines to stderr: a new kind of status at once, a new count of the
-// same kind (the numbers are all that changed) at most twice a second.
-class TSearchProgress {
-public:
-  explicit TSearchProgress(TCliOutput& output) : FOutput(output) {}
-
-  void Poll(const TWorkContext& context) {
-    std::string status;
-    int64_t count = 0;
-    context.GetStatus(status, count);
-    if (status.empty()) return;
-    const std::string line = count >= 0 ? status + Format(" %lld", static_cast<long long>(count)) : status;
-    if (line == FLine) return;
-    std::string kind = status;
-    std::erase_if(kind, [](char c) { return c >= '0' && c <= '9'; });
-    const auto now = std::chrono::steady_clock::now();
-    if (kind == FKind && now - FLastPrint < kMinReportInterval) return;
-    FLine = line;
-    FKind = kind;
-    FLastPrint = now;
-    FOutput.Err(line + "\n");
-  }
-
-private:
-  TCliOutput& FOutput;
-  std::string FLine;
-  std::string FKind;
-  std::chrono::steady_clock::time_point FLastPrint{};
-};
+// A new count of the same kind of status changes only the numbers.
+TStatusLine SearchStatusLine(const std::string& status, int64_t count) {
+  if (status.empty()) return {};
+  TStatusLine line{status, count >= 0 ? status + Format(" %lld", static_cast<long long>(count)) : status};
+  std::erase_if(line.Kind, [](char c) { return c >= '0' && c <= '9'; });
+  return line;
+}
 
 }  // namespace
 
@@ -74,12 +49,11 @@ int RunSearch(const TRegSearchOptions& options, TCliOutput& output, int failureC
   bool truncated = false;
   std::exception_ptr error;
   {
-    TSearchProgress progress(output);
     auto work = [&options, &search, &truncated](TWorkContext& shared) {
       SearchAndRateHits(options, search.Hits, shared, truncated);
     };
     TWorkerThread worker(work, context);
-    WatchWorker(worker, context, output, [&progress](const TWorkContext& watched) { progress.Poll(watched); });
+    WatchWorker(worker, context, output, StatusPrinter(output, SearchStatusLine));
     error = worker.TakeError();
   }
   int code = kExitDone;

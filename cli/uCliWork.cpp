@@ -1,7 +1,9 @@
 #include "cli/uCliWork.h"
 
 #include <chrono>
+#include <memory>
 #include <thread>
+#include <utility>
 
 #include "cli/uConsole.h"
 
@@ -9,6 +11,7 @@ namespace hx {
 namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(50);
+constexpr auto kMinReportInterval = std::chrono::milliseconds(500);
 
 }  // namespace
 
@@ -25,6 +28,26 @@ void WatchWorker(TWorkerThread& worker, TWorkContext& context, TCliOutput& outpu
     }
     if (!stopping && watch) watch(context);
   }
+}
+
+TWorkWatch StatusPrinter(TCliOutput& output, TStatusDescriber describe) {
+  struct TPrinted {
+    TStatusLine Line;
+    std::chrono::steady_clock::time_point When{};
+  };
+  auto printed = std::make_shared<TPrinted>();
+  return [&output, describe = std::move(describe), printed](const TWorkContext& context) {
+    std::string status;
+    int64_t count = 0;
+    context.GetStatus(status, count);
+    TStatusLine line = describe(status, count);
+    if (line.Text.empty() || line.Text == printed->Line.Text) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (line.Kind == printed->Line.Kind && now - printed->When < kMinReportInterval) return;
+    output.Err(line.Text + "\n");
+    printed->Line = std::move(line);
+    printed->When = now;
+  };
 }
 
 }  // namespace hx

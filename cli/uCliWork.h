@@ -1,6 +1,7 @@
 #pragma once
 // The long commands run their engine on a TWorkerThread, as the program's windows do, and watch
 // it from the main thread, where Ctrl+C becomes the work's cancel request.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -16,5 +17,17 @@ using TWorkWatch = std::function<void(const TWorkContext&)>;
 // or StoppingLater while the work cannot be cancelled.
 void WatchWorker(TWorkerThread& worker, TWorkContext& context, TCliOutput& output, const TWorkWatch& watch,
                  const std::string& stoppingLater = "Stopping...");
+
+// What the status of a context reads as on the console: the line (empty for none) and the kind
+// of status it reports, the line without the numbers that change as the work goes on.
+struct TStatusLine {
+  std::string Kind;
+  std::string Text;
+};
+using TStatusDescriber = std::function<TStatusLine(const std::string& status, int64_t count)>;
+
+// A watch that prints the context's status to stderr: a new kind of status at once, a new line
+// of the same kind at most twice a second, so a fast engine does not flood the terminal.
+TWorkWatch StatusPrinter(TCliOutput& output, TStatusDescriber describe);
 
 }  // namespace hx

@@ -1,6 +1,5 @@
 // halvexa-cli snapshot: the same engine the program's Take snapshot window uses, on a worker
 // thread, reporting through a shared work context.
-#include <chrono>
 #include <exception>
 #include <memory>
 #include <string>
@@ -26,8 +25,6 @@ constexpr bool kCanCapture = true;
 constexpr bool kCanCapture = false;
 #endif
 
-constexpr auto kMinReportInterval = std::chrono::milliseconds(500);
-
 // The line shown for an engine phase; empty for none.
 std::string PhaseLine(const std::string& phase, int64_t count) {
   const long long n = static_cast<long long>(count);
@@ -38,33 +35,6 @@ std::string PhaseLine(const std::string& phase, int64_t count) {
   if (SameTextAscii(phase, "Preparing")) return "Preparing snapshot...";
   return {};
 }
-
-// Prints the context's status to stderr: a new phase at once, a new count at most twice a
-// second, so a fast scan does not flood the terminal.
-class TProgressPrinter {
-public:
-  explicit TProgressPrinter(TCliOutput& output) : FOutput(output) {}
-
-  void Poll(const TWorkContext& context) {
-    std::string phase;
-    int64_t count = 0;
-    context.GetStatus(phase, count);
-    const auto now = std::chrono::steady_clock::now();
-    const bool newPhase = phase != FPhase;
-    if (!newPhase && (count == FCount || now - FLastPrint < kMinReportInterval)) return;
-    FPhase = phase;
-    FCount = count;
-    FLastPrint = now;
-    const std::string line = PhaseLine(phase, count);
-    if (!line.empty()) FOutput.Err(line + "\n");
-  }
-
-private:
-  TCliOutput& FOutput;
-  std::string FPhase;
-  int64_t FCount = -1;
-  std::chrono::steady_clock::time_point FLastPrint{};
-};
 
 // The engine's callbacks only touch the shared context, as the window's do: no cancel while
 // the indexes are built, since the file is as good as finished then.
@@ -107,10 +77,12 @@ int RunSnapshot(const TCliOptions& options, TCliOutput& output) {
   std::unique_ptr<TSnapshotMeta> meta;
   std::exception_ptr error;
   {
-    TProgressPrinter printer(output);
     TWorkerThread worker(CaptureWork(options, target, scope, meta), context);
     WatchWorker(
-        worker, context, output, [&printer](const TWorkContext& watched) { printer.Poll(watched); },
+        worker, context, output,
+        StatusPrinter(output, [](const std::string& phase, int64_t count) {
+          return TStatusLine{phase, PhaseLine(phase, count)};
+        }),
         "Stopping after the snapshot file is finished...");
     error = worker.TakeError();
   }
