@@ -3,6 +3,7 @@
 
 #include "platform/uFileOps.h"
 #include "platform/uFolderList.h"
+#include "platform/uTempFile.h"
 #include "tests/support/uTempFolder.h"
 
 namespace hx {
@@ -116,6 +117,38 @@ INSTANTIATE_TEST_SUITE_P(Paths, ExtractParts,
                                          TSplitCase{"/a.hxsnap", "/", "a.hxsnap"},
                                          TSplitCase{"\\\\server\\share\\a", "\\\\server\\share", "a"},
                                          TSplitCase{"", "", ""}));
+
+TEST(TempFile, KeptReplacesTheTargetDiscardedLeavesItAsItWas) {
+  TTempFolder temp;
+  const std::string target = temp / "report.html";
+  WriteFileBytes(target, "old");
+  {
+    TTempFile file(target, ".tmp");
+    WriteFileBytes(file.Path(), "half");
+  }  // an early exit: the destructor discards
+  EXPECT_EQ(ReadFileBytes(target), "old");
+  EXPECT_FALSE(FileExists(target + ".tmp"));
+  {
+    TTempFile file = TTempFile::Unique(target);
+    EXPECT_NE(file.Path(), TTempFile::Unique(target).Path());
+    WriteFileBytes(file.Path(), "new");
+    ASSERT_TRUE(file.Keep());
+  }
+  EXPECT_EQ(ReadFileBytes(target), "new");
+}
+
+TEST(TempFile, KeepWithoutReplacingFailsOnAnExistingTargetAndStillDiscards) {
+  TTempFolder temp;
+  const std::string target = temp / "a.hxsnap";
+  WriteFileBytes(target, "first");
+  {
+    TTempFile file(target, ".tmp");
+    WriteFileBytes(file.Path(), "second");
+    EXPECT_FALSE(file.Keep(false));
+  }
+  EXPECT_EQ(ReadFileBytes(target), "first");
+  EXPECT_FALSE(FileExists(target + ".tmp"));
+}
 
 }  // namespace
 }  // namespace hx
