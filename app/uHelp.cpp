@@ -6,6 +6,7 @@
 #include "gui/uApplication.h"
 #include "gui/uForm.h"
 #include "model/uErrors.h"
+#include "platform/uAsciiCase.h"
 #include "platform/uFileOps.h"
 #include "platform/uPlatform.h"
 #include "platform/uUnicode.h"
@@ -69,7 +70,7 @@ std::string NormalizedKeyword(std::string_view keyword) {
   while (!keyword.empty() && isTrimmed(static_cast<unsigned char>(keyword.back()))) keyword.remove_suffix(1);
   std::string out;
   for (char c : keyword) {
-    const char lower = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    const char lower = LowerAsciiChar(c);
     const bool allowed = lower == '-' || (lower >= '0' && lower <= '9') || (lower >= 'a' && lower <= 'z');
     if (!allowed) return "index";
     out += lower;

@@ -3,11 +3,11 @@
 #include <charconv>
 #include <cstdio>
 #include <limits>
-#include <random>
 
 #include "model/uErrors.h"
 #include "model/uUtil.h"
 #include "platform/uFileOps.h"
+#include "platform/uTempFile.h"
 
 namespace hx {
 namespace {
@@ -234,12 +234,9 @@ void TIniFile::Save() const {
   }
   // A name of its own per write: a second instance of the program saving at the same moment
   // must not publish this one's half-written file.
-  thread_local std::mt19937_64 random{std::random_device{}()};
-  const std::string temp = FPath + Format(".%08x.tmp", static_cast<unsigned>(random()));
-  if (!WriteWholeFile(temp, text) || !MoveFileReplacing(temp, FPath)) {
-    DeleteFileAt(temp);
+  TTempFile temp = TTempFile::Unique(FPath);
+  if (!WriteWholeFile(temp.Path(), text) || !temp.Keep())
     throw Exception("The settings file " + FPath + " could not be written.");
-  }
 }
 
 }  // namespace hx

@@ -121,6 +121,8 @@ std::string AppDataFolder() {
   return folder;
 }
 
+std::string IgnoreListPath() { return Join(DataFolderNamed("Halvexa"), "ignore-list.txt"); }
+
 std::string SettingsFileName() { return SettingsFileIn(AppDataFolder()); }
 
 std::string DocumentsFolder() {

@@ -13,6 +13,9 @@ namespace hx {
 std::string LocalDataRoot();
 // LocalDataRoot + "Halvexa", no trailing delimiter; created when missing.
 std::string AppDataFolder();
+// AppDataFolder's path + "\ignore-list.txt". The folder is not created: reading a missing list
+// must leave no trace on the machine that the next comparison would report.
+std::string IgnoreListPath();
 // AppDataFolder + "\settings.ini".
 std::string SettingsFileName();
 // %USERPROFILE%\Documents, else the shell's Documents folder; always with a trailing delimiter.

@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "capture/uWorker.h"
+#include "work/uWorker.h"
 #include "cli/uCliCommands.h"
 #include "cli/uCliWork.h"
 #include "cli/uConsole.h"

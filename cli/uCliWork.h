@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "capture/uWorker.h"
+#include "work/uWorker.h"
 #include "cli/uCliOutput.h"
 
 namespace hx {

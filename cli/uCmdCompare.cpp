@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/uSettings.h"
 #include "cli/uCliCommands.h"
 #include "cli/uCliFormat.h"
 #include "compare/uDiffSort.h"
@@ -97,7 +98,7 @@ int RunCompare(const TCliOptions& options, TCliOutput& output) {
     pair = ReadSnapshotPair(options.Paths[0], options.Paths[1]);
     bool truncated = false;
     CompareSnapshots(pair.Older->FilePath, pair.Newer->FilePath, rows, 0, truncated);
-    TNoiseFilter().ClassifyAll(rows);
+    TNoiseFilter(IgnoreListPath()).ClassifyAll(rows);
     SortDiffRows(rows);
   } catch (const Exception& e) {
     output.Err("halvexa-cli: The snapshots could not be compared. " + e.Message() + "\n");

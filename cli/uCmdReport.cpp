@@ -1,6 +1,7 @@
 // halvexa-cli report: the HTML report the main window's Export Report writes.
 #include <string>
 
+#include "app/uSettings.h"
 #include "cli/uCliCommands.h"
 #include "cli/uConsole.h"
 #include "compare/uDiffExport.h"
@@ -16,7 +17,8 @@ int RunReport(const TCliOptions& options, TCliOutput& output) {
   try {
     const TSnapshotPair pair = ReadSnapshotPair(options.Paths[0], options.Paths[1]);
     const std::string target = AbsolutePath(options.Paths[2]);
-    const int64_t written = ExportDifferencesHtml(target, *pair.Older, *pair.Newer, [] { return InterruptRequested(); });
+    const int64_t written = ExportDifferencesHtml(target, *pair.Older, *pair.Newer, [] { return InterruptRequested(); }, {},
+                                                  IgnoreListPath());
     output.Out(Format("Exported %lld difference(s) to:\n", static_cast<long long>(written)) + target + "\n");
     return kExitDone;
   } catch (const EScanCanceled& e) {

@@ -6,7 +6,7 @@
 
 #include "app/uSettings.h"
 #include "capture/uSnapshotEngine.h"
-#include "capture/uWorker.h"
+#include "work/uWorker.h"
 #include "cli/uCliCommands.h"
 #include "cli/uCliWork.h"
 #include "cli/uConsole.h"

@@ -166,8 +166,9 @@ int64_t WriteDifferenceReport(const std::string& AFileName, const TSnapshotMeta&
 }
 
 int64_t ExportDifferencesHtml(const std::string& FileName, const TSnapshotMeta& Older, const TSnapshotMeta& Newer,
-                              const TSnapshotCancelFunc& Cancel, const TSnapshotProgressProc& Progress) {
-  const TNoiseFilter Noise;
+                              const TSnapshotCancelFunc& Cancel, const TSnapshotProgressProc& Progress,
+                              const std::string& IgnoreListPath) {
+  const TNoiseFilter Noise(IgnoreListPath);
   return WriteDifferenceReport(FileName, Older, Newer, [&](TReportBody& Body) {
     CompareSnapshotsToSink(
         Older.FilePath, Newer.FilePath,

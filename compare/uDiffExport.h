@@ -88,9 +88,10 @@ int64_t WriteDifferenceReport(const std::string& AFileName, const TSnapshotMeta&
                               const TReportFillProc& AFill);
 
 // Compares Older.FilePath with Newer.FilePath (older first) and writes every difference,
-// classified by a noise filter of its own, as the report AFileName. Cancel and Progress go to
-// the comparer unchanged.
+// classified by a noise filter of its own (with the user's ignore list at IgnoreListPath, none
+// when empty), as the report AFileName. Cancel and Progress go to the comparer unchanged.
 int64_t ExportDifferencesHtml(const std::string& FileName, const TSnapshotMeta& Older, const TSnapshotMeta& Newer,
-                              const TSnapshotCancelFunc& Cancel = {}, const TSnapshotProgressProc& Progress = {});
+                              const TSnapshotCancelFunc& Cancel = {}, const TSnapshotProgressProc& Progress = {},
+                              const std::string& IgnoreListPath = {});
 
 }  // namespace hx

@@ -8,13 +8,6 @@ namespace hx {
 
 namespace {
 
-std::string UpperAscii(std::string_view AText) {
-  std::string result(AText);
-  for (char& c : result)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return result;
-}
-
 void AppendHex(std::string& AText, int64_t AValue) {
   char buffer[20];
   const auto end = std::to_chars(buffer, buffer + sizeof buffer, static_cast<uint64_t>(AValue), 16).ptr;

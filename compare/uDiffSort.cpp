@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/uAsciiCase.h"
+
 namespace hx {
 
 namespace {
 
-unsigned char FoldAscii(unsigned char c) { return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 32) : c; }
+unsigned char FoldAscii(unsigned char c) { return static_cast<unsigned char>(UpperAsciiChar(static_cast<char>(c))); }
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 

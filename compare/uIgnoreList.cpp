@@ -4,6 +4,7 @@
 #include "model/uUtil.h"
 #include "platform/uCodePage.h"
 #include "platform/uFileOps.h"
+#include "platform/uTempFile.h"
 #include "platform/uUnicode.h"
 
 namespace hx {
@@ -82,13 +83,12 @@ bool ReadListText(const std::string& path, std::string& text) {
 }
 
 void WriteListText(const std::string& path, std::string_view text) {
-  const std::string temporary = path + ".tmp";
+  // A name of its own per write: Notepad or a second instance may save the list at this moment.
+  TTempFile temporary = TTempFile::Unique(path);
   std::string bytes(kUtf8Bom);
   bytes.append(text);
-  if (!WriteWholeFile(temporary, bytes) || !MoveFileReplacing(temporary, path)) {
-    DeleteFileAt(temporary);
+  if (!WriteWholeFile(temporary.Path(), bytes) || !temporary.Keep())
     throw Exception("The ignore list " + path + " could not be written.");
-  }
 }
 
 }  // namespace hx

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <optional>
 
-#include "app/uSettings.h"
 #include "compare/uIgnoreList.h"
 #include "compare/uNoiseBuiltins.h"
+#include "model/uPathPattern.h"
 #include "model/uUtil.h"
 #include "platform/uFileOps.h"
 #include "platform/uFolderList.h"
@@ -17,111 +17,11 @@ namespace {
 
 constexpr const char* kFolderDateNote = "Folder date changed because something inside it changed";
 constexpr const char* kUserRuleNote = "Your ignore list";
-constexpr const char* kIgnoreListName = "ignore-list.txt";
-
-// Written without a branch so that a loop over a whole path vectorises.
-char LowerAscii(char c) {
-  return static_cast<char>(c | (static_cast<unsigned char>(c - 'A') < 26 ? 0x20 : 0));
-}
-
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower) c = LowerAscii(c);
-  return lower;
-}
-
-// Characters that take two UTF-16 code units (four UTF-8 bytes) and unpaired surrogates
-// (ED A0..BF) are the only ones for which one UTF-8 character is not one code unit of one
-// character. Text free of both can be matched byte by byte.
-bool NeedsCodeUnits(std::string_view text) {
-  unsigned char highest = 0;
-  for (char c : text) highest = std::max(highest, static_cast<unsigned char>(c));
-  if (highest < 0xED) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0xF0) return true;
-    if (c == 0xED && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0xA0) return true;
-  }
-  return false;
-}
-
-// The stride of "?" and of a star's retry: one code unit, which in UTF-8 text without
-// four-byte characters is one whole character.
-struct TUtf8Units {
-  static std::size_t Step(std::string_view text, std::size_t at) {
-    const auto c = static_cast<unsigned char>(text[at]);
-    const std::size_t length = c < 0xC0 ? 1 : c < 0xE0 ? 2 : 3;
-    return length < text.size() - at ? length : text.size() - at;
-  }
-};
-struct TUtf16Units {
-  static std::size_t Step(std::u16string_view, std::size_t) { return 1; }
-};
-
-// Backtracking to the last star only: a later star makes every earlier choice final, so no
-// deeper history is needed.
-template <typename Units, typename View>
-bool MatchUnits(View pattern, View text) {
-  constexpr std::size_t kNone = View::npos;
-  std::size_t p = 0;
-  std::size_t t = 0;
-  std::size_t starP = kNone;
-  std::size_t starT = 0;
-  while (t < text.size()) {
-    if (p < pattern.size() && pattern[p] == '?') {
-      t += Units::Step(text, t);
-      ++p;
-    } else if (p < pattern.size() && pattern[p] != '*' && pattern[p] == text[t]) {
-      ++p;
-      ++t;
-    } else if (p < pattern.size() && pattern[p] == '*') {
-      starP = p++;
-      starT = t;
-    } else if (starP != kNone) {
-      p = starP + 1;
-      starT += Units::Step(text, starT);
-      // An attempt can only get past its first character where the text holds the literal that
-      // follows the star, so the attempts in between are skipped; a literal after a star begins
-      // a character, so this lands on a character boundary.
-      if (p < pattern.size() && pattern[p] != '?' && pattern[p] != '*') {
-        starT = text.find(pattern[p], starT);
-        if (starT == kNone) return false;
-      }
-      t = starT;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
-}
-
-bool MatchText(std::string_view pattern, std::string_view text, bool needsUnits) {
-  if (needsUnits)
-    return MatchUnits<TUtf16Units, std::u16string_view>(Utf8ToUtf16(pattern), Utf8ToUtf16(text));
-  return MatchUnits<TUtf8Units, std::string_view>(pattern, text);
-}
-
-// The root whose long name begins the path, whole or followed by "\". No long name begins
-// another, so the order of trying them does not matter.
-std::optional<TRegRoot> LongRootOf(std::string_view path) {
-  for (TRegRoot root : kAllRegRoots) {
-    const std::string_view name = RegRootLongName(root);
-    if (StartsTextAscii(path, name) && (path.size() == name.size() || path[name.size()] == '\\')) return root;
-  }
-  return std::nullopt;
-}
-
-// ShortRootPath and lower-casing in one pass, into a buffer the caller reuses.
-void MatchPathInto(std::string_view item, std::string& path) {
-  path.clear();
-  if (const std::optional<TRegRoot> root = LongRootOf(item)) {
-    path = RegRootShortName(*root);
-    item.remove_prefix(std::strlen(RegRootLongName(*root)));
-  }
-  path.append(item);
-  for (char& c : path) c = LowerAscii(c);
-}
+constexpr const char* kOwnFolderNote = "Halvexa's own data folder";
+// The folders that hold the program's data folder: created with it by the first comparison that
+// saves an ignore list, so they are no change of the user's. Only the folder itself: whatever
+// else a user keeps in it stays visible. The data folder below is one of the built-in rules.
+constexpr const char* kOwnParentFolders[] = {R"(*\appdata\local\quorvik)"};
 
 // Only a folder's date changed: it was a folder in both snapshots and the attribute part of
 // both details is the same.
@@ -160,7 +60,14 @@ bool HasGram(const uint64_t* grams, uint32_t gram) { return (grams[gram >> 6] >>
 
 }  // namespace
 
-TNoiseFilter::TNoiseFilter() { Reload(); }
+bool IsOwnParentFolder(const TDiffRow& row, const std::string& matchPath) {
+  if (row.Category != dcFiles || !SameTextAscii(row.DetailType, "Folder")) return false;
+  for (const char* pattern : kOwnParentFolders)
+    if (WildcardMatch(pattern, matchPath)) return true;
+  return false;
+}
+
+TNoiseFilter::TNoiseFilter(std::string AUserListPath) : FUserListPath(std::move(AUserListPath)) { Reload(); }
 
 void TNoiseFilter::Reload() {
   // Built aside and swapped in, so that a list that cannot be read leaves the rules as they were.
@@ -168,7 +75,7 @@ void TNoiseFilter::Reload() {
   std::vector<TCompiledRule> compiled;
   for (const TBuiltinNoiseRule& rule : BuiltinNoiseRules()) AddRule(rules, compiled, rule.Pattern, rule.Note);
   std::string text;
-  if (ReadListText(UserListPath(), text))
+  if (!FUserListPath.empty() && ReadListText(FUserListPath, text))
     for (const std::string& line : ListPatternLines(text)) AddRule(rules, compiled, line, kUserRuleNote);
   FRules = std::move(rules);
   FCompiled = std::move(compiled);
@@ -220,7 +127,7 @@ bool TNoiseFilter::Matches(std::size_t index, const TRowPath& path) const {
   }
   const bool needsUnits = fast.NeedsUnits || path.NeedsUnits;
   // Most rows lie below the item a pattern names, so the covering form is tried first.
-  return MatchText(fast.Covering, path.Text, needsUnits) || MatchText(rule.Pattern, path.Text, needsUnits);
+  return WildcardMatchUnits(fast.Covering, path.Text, needsUnits) || WildcardMatchUnits(rule.Pattern, path.Text, needsUnits);
 }
 
 void TNoiseFilter::Classify(TDiffRow& Row) const {
@@ -246,8 +153,13 @@ void TNoiseFilter::ClassifyWith(TDiffRow& row, TRowPath& path) const {
     row.HideNote = kFolderDateNote;
     return;
   }
-  MatchPathInto(row.Item, path.Text);
+  ShortRootLowerInto(row.Item, path.Text);
   path.NeedsUnits = NeedsCodeUnits(path.Text);
+  if (IsOwnParentFolder(row, path.Text)) {
+    row.Hidden = hrBackground;
+    row.HideNote = kOwnFolderNote;
+    return;
+  }
   CollectGrams(path.Text, path.Grams);
   for (std::size_t i = 0; i < FCompiled.size(); ++i) {
     // The first look at a rule stays in this loop: for nearly every rule it is also the last.
@@ -262,37 +174,24 @@ void TNoiseFilter::ClassifyWith(TDiffRow& row, TRowPath& path) const {
   }
 }
 
-std::string TNoiseFilter::UserListPath() {
-  std::string folder = AppDataFolder();
-  if (folder.empty() || folder.back() != kPathSeparator) folder += kPathSeparator;
-  return folder + kIgnoreListName;
+void TNoiseFilter::EnsureUserList(const std::string& AListPath) {
+  if (FileExists(AListPath)) return;
+  const std::string folder = ExtractFileDir(AListPath);
+  if (!folder.empty() && !DirectoryExists(folder) && !ForceDirectories(folder))
+    throw Exception("The folder " + folder + " for the ignore list could not be created.");
+  WriteListText(AListPath, IgnoreListHeader());
 }
 
-void TNoiseFilter::EnsureUserList() {
-  const std::string path = UserListPath();
-  if (!FileExists(path)) WriteListText(path, IgnoreListHeader());
-}
-
-void TNoiseFilter::AddUserPattern(std::string_view Pattern) {
+void TNoiseFilter::AddUserPattern(const std::string& AListPath, std::string_view Pattern) {
   const std::string pattern = TrimControl(Pattern);
   if (pattern.empty()) return;
-  EnsureUserList();
-  const std::string path = UserListPath();
+  EnsureUserList(AListPath);
+  const std::string& path = AListPath;
   std::string text;
   if (!ReadListText(path, text)) throw Exception("The ignore list " + path + " could not be read.");
   if (!text.empty() && text.back() != '\n') text += "\r\n";
   text += pattern + "\r\n";
   WriteListText(path, text);
-}
-
-bool WildcardMatch(std::string_view pattern, std::string_view text) {
-  return MatchText(pattern, text, NeedsCodeUnits(pattern) || NeedsCodeUnits(text));
-}
-
-std::string ShortRootPath(std::string_view path) {
-  if (const std::optional<TRegRoot> root = LongRootOf(path))
-    return RegRootShortName(*root) + std::string(path.substr(std::strlen(RegRootLongName(*root))));
-  return std::string(path);
 }
 
 std::string SuggestIgnorePattern(const TDiffRow& Row) {

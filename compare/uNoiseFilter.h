@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/uModels.h"
+#include "model/uPathPattern.h"  // WildcardMatch, ShortRootPath: the patterns the rules are written in
 
 namespace hx {
 
@@ -24,8 +25,9 @@ struct TNoiseRule {
 
 class TNoiseFilter {
 public:
-  // Builds the rules: the built-in table, then the user's ignore list.
-  TNoiseFilter();
+  // Builds the rules: the built-in table, then the user's ignore list at AUserListPath (none when
+  // empty). The settings layer knows where the list lives; the filter only reads it.
+  explicit TNoiseFilter(std::string AUserListPath = {});
 
   // Rebuilds the rules from scratch, reading the ignore list again. A missing list means no
   // user rules; an existing list that cannot be read raises.
@@ -40,12 +42,13 @@ public:
 
   const std::vector<TNoiseRule>& Rules() const { return FRules; }
 
-  // AppDataFolder (created when missing) + separator + "ignore-list.txt".
-  static std::string UserListPath();
-  // Writes the explanatory header as the whole file when the list does not exist yet.
-  static void EnsureUserList();
-  // Appends one trimmed pattern as a line of its own; blank patterns change nothing.
-  static void AddUserPattern(std::string_view Pattern);
+  const std::string& UserListPath() const { return FUserListPath; }
+  // Writes the explanatory header as the whole file when the list does not exist yet, creating
+  // its folder first.
+  static void EnsureUserList(const std::string& AListPath);
+  // Appends one trimmed pattern as a line of its own; blank patterns change nothing. The rules of
+  // a filter already built stay as they are until Reload.
+  static void AddUserPattern(const std::string& AListPath, std::string_view Pattern);
 
 private:
   // What each rule keeps beside its public fields to be tried quickly; see uNoiseFilter.cpp.
@@ -69,18 +72,10 @@ private:
   bool Matches(std::size_t index, const TRowPath& path) const;
   void ClassifyWith(TDiffRow& row, TRowPath& path) const;
 
+  std::string FUserListPath;
   std::vector<TNoiseRule> FRules;
   std::vector<TCompiledRule> FCompiled;
 };
-
-// Whole-text match: "*" is any run of characters (none and "\" included), "?" exactly one
-// UTF-16 code unit, anything else only itself, exactly. Callers lower-case both sides first.
-bool WildcardMatch(std::string_view pattern, std::string_view text);
-
-// HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_USERS, HKEY_CLASSES_ROOT and HKEY_CURRENT_CONFIG
-// at the start of a path (ignoring case, whole or followed by "\") become HKLM, HKCU, HKU, HKCR
-// and HKCC; any other text comes back unchanged.
-std::string ShortRootPath(std::string_view path);
 
 // The pattern proposed when the user asks to ignore a row: its item in short root form, and for
 // a registry value the key that holds it.

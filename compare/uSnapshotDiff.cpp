@@ -197,7 +197,7 @@ void TSnapshotComparer::CompareRegistry() {
 
 void TSnapshotComparer::CompareObjects(const char* AKind, TDiffCategory ACategory) {
   std::string phase = "Comparing ";
-  for (const char* p = AKind; *p != 0; ++p) phase += (*p >= 'A' && *p <= 'Z') ? static_cast<char>(*p - 'A' + 'a') : *p;
+  phase += LowerAscii(AKind);
   StartPhase(phase + "s");
   for (const TDiffKind kind : {dkAdded, dkRemoved}) {
     TSqliteStatement& q = ObjectQuery(kind == dkAdded ? kObjectsAddedSql : kObjectsRemovedSql, AKind);

@@ -25,8 +25,6 @@ std::string FormatDateTime(const TDateTime& value, char dateTimeSeparator) {
                 value.Hour, sep.c_str(), value.Minute, sep.c_str(), value.Second);
 }
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c; }
-
 bool IsControlOrSpace(char c) { return static_cast<unsigned char>(c) <= 32; }
 
 }  // namespace
@@ -76,21 +74,6 @@ std::string FormatFixed(double value, int decimals) {
 std::string FormatDateTimeText(const TDateTime& value) { return FormatDateTime(value, ' '); }
 
 std::string FormatCreatedLocal(const TDateTime& value) { return FormatDateTime(value, 'T'); }
-
-bool SameTextAscii(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  return true;
-}
-
-bool StartsTextAscii(std::string_view text, std::string_view prefix) {
-  return text.size() >= prefix.size() && SameTextAscii(text.substr(0, prefix.size()), prefix);
-}
-
-bool EndsTextAscii(std::string_view text, std::string_view suffix) {
-  return text.size() >= suffix.size() && SameTextAscii(text.substr(text.size() - suffix.size()), suffix);
-}
 
 // Bytes of a multi-byte UTF-8 sequence are all 0x80 or above, so trimming by byte removes
 // exactly the characters 0..32.

@@ -8,6 +8,8 @@
 
 #include "platform/uDateTime.h"
 
+#include "platform/uAsciiCase.h"  // SameTextAscii and the rest of the ASCII case rule
+
 namespace hx {
 
 class TSnapshotMeta;
@@ -47,10 +49,6 @@ std::string Format(const char* format, ...)
 #endif
     ;
 
-// Case rules by name (see HACKING.md): ASCII letters only, as SQLite's NOCASE.
-bool SameTextAscii(std::string_view a, std::string_view b);
-bool StartsTextAscii(std::string_view text, std::string_view prefix);
-bool EndsTextAscii(std::string_view text, std::string_view suffix);
 std::string TrimControl(std::string_view text);  // removes codes 0..32 from both ends
 // The same without a copy: a view into text (the file scanner asks this for every entry).
 std::string_view TrimControlView(std::string_view text);

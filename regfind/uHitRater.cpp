@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "capture/uWorker.h"
-#include "compare/uNoiseFilter.h"
+#include "work/uWorker.h"
+#include "model/uPathPattern.h"
 #include "model/uErrors.h"
 #include "model/uUtil.h"
 #include "platform/uFileOps.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "capture/uWorker.h"
+#include "work/uWorker.h"
 #include "model/uUtil.h"
 #include "platform/uUnicode.h"
 #include "regfind/uHitRater.h"

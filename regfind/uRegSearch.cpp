@@ -3,7 +3,7 @@
 #include <mutex>
 #include <utility>
 
-#include "capture/uWorker.h"
+#include "work/uWorker.h"
 #include "model/uErrors.h"
 #include "model/uUtil.h"
 #include "platform/uPlatform.h"

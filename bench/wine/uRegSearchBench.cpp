@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "bench/wine/uBenchTiming.h"
-#include "capture/uWorker.h"
+#include "work/uWorker.h"
 #include "regfind/uRegSearch.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/uAsciiCase.h"
 #include "platform/win32/uWin32Text.h"
 
 namespace hx {
@@ -29,13 +30,6 @@ constexpr DWORD kUpperFlags = LCMAP_UPPERCASE | LCMAP_LINGUISTIC_CASING;
 
 bool IsAscii(std::string_view text) {
   return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-std::string UpperAscii(std::string_view text) {
-  std::string result(text);
-  for (char& c : result)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return result;
 }
 
 std::wstring MapUpper(std::wstring_view text) {

@@ -135,7 +135,7 @@ TEST(SuggestIgnorePatternTest, ProposesTheKeyOfAValue) {
 }
 
 TEST_F(NoiseFilterTest, BuildsTheBuiltInTableInOrder) {
-  const TNoiseFilter filter;
+  const TNoiseFilter filter(ListPath());
   const std::vector<TNoiseRule>& rules = filter.Rules();
   ASSERT_EQ(rules.size(), 131u);
   EXPECT_EQ(rules.front().Pattern, "hklm\\hardware");
@@ -174,6 +174,10 @@ TEST_F(NoiseFilterTest, EachBuiltInNoteIsReached) {
       {FileRow("D:\\pagefile.sys"), kTempFiles},
       {MakeRow(dcFiles, dkAdded, "C:\\Users\\me\\AppData\\Local\\Temp", "Folder"), kTempFiles},
       {FileRow("C:\\Users\\me\\AppData\\Local\\Quorvik\\Halvexa\\settings.ini"), kTempFiles},
+      // The parent folder the first saved ignore list creates is ours; what else is in it is not.
+      {MakeRow(dcFiles, dkAdded, "C:\\Users\\me\\AppData\\Local\\Quorvik", "Folder"), "Halvexa's own data folder"},
+      {FileRow("C:\\Users\\me\\AppData\\Local\\Quorvik"), ""},
+      {MakeRow(dcFiles, dkAdded, "C:\\Users\\me\\AppData\\Local\\Quorvik\\Other", "Folder"), ""},
       {FileRow("C:\\Users\\me\\NTUSER.DAT{1}.TM.blf"), kTempFiles},
       {FileRow("C:\\Data\\app.db-wal"), kHousekeeping},
       {ValueRow("HKEY_CURRENT_USER\\Software\\Foo\\cache-wal"), kHousekeeping},
@@ -183,7 +187,7 @@ TEST_F(NoiseFilterTest, EachBuiltInNoteIsReached) {
       {MakeRow(dcPrograms, dkAdded, "HKEY_LOCAL_MACHINE\\HARDWARE", "Program"), ""},
       {MakeRow(dcServices, dkRemoved, "C:\\Windows\\Temp", "Service"), ""},
   };
-  const TNoiseFilter filter;
+  const TNoiseFilter filter(ListPath());
   for (TCase& c : cases) {
     const std::string item = c.Row->Item;
     EXPECT_EQ(Classified(filter, std::move(c.Row)), c.Note) << item;
@@ -193,7 +197,7 @@ TEST_F(NoiseFilterTest, EachBuiltInNoteIsReached) {
 // An item spelled like each built-in pattern, in the long root form rows carry, and one below
 // it: the quick rejections in front of the wildcard match must never turn a rule away.
 TEST_F(NoiseFilterTest, EveryBuiltInRuleHidesTheItemItNames) {
-  const TNoiseFilter filter;
+  const TNoiseFilter filter(ListPath());
   for (const TNoiseRule& rule : filter.Rules()) {
     std::string item;
     for (char c : rule.Pattern) item += c == '*' ? std::string("Any") : c == '?' ? std::string("C") : std::string(1, c);
@@ -224,7 +228,7 @@ TEST_F(NoiseFilterTest, FolderDateRuleHidesOnlyADateChange) {
       {MakeRow(dcFiles, dkModified, "C:\\Data\\a.txt", "File", "1 B | x | Attr 0x20", "1 B | y | Attr 0x20"), ""},
       {MakeRow(dcFiles, dkAdded, "C:\\Data", "Folder", "", after), ""},
   };
-  const TNoiseFilter filter;
+  const TNoiseFilter filter(ListPath());
   for (TCase& c : cases) {
     const std::string detail = c.Row->OldValue + " -> " + c.Row->NewValue;
     EXPECT_EQ(Classified(filter, std::move(c.Row)), c.Note) << detail;
@@ -239,7 +243,7 @@ TEST_F(NoiseFilterTest, OtherHideReasonsAreKept) {
   rows.push_back(KeyRow("HKEY_LOCAL_MACHINE\\DRIVERS\\X"));
   rows.back()->Hidden = hrHiveLoad;
   rows.back()->HideNote = "Loaded once";
-  const TNoiseFilter filter;
+  const TNoiseFilter filter(ListPath());
   filter.ClassifyAll(rows);
   filter.Classify(*rows[0]);
   EXPECT_EQ(rows[0]->Hidden, hrDuplicate);
@@ -258,7 +262,7 @@ TEST_F(NoiseFilterTest, UserPatternsAreNormalised) {
             "\t\\\\\\\r\n"
             "*\\AppData\\Local\\Vendor\\Logs\rC:\\Keep me  # not a comment\n"
             "?:\\Windows");
-  const TNoiseFilter filter;
+  const TNoiseFilter filter(ListPath());
   ASSERT_EQ(filter.Rules().size(), 136u);
   const TNoiseRule& product = filter.Rules()[132];
   EXPECT_EQ(product.Pattern, "hklm\\software\\vendor\\product");
@@ -292,7 +296,7 @@ TEST_F(NoiseFilterTest, UserPatternsAreNormalised) {
 
 TEST_F(NoiseFilterTest, AnchorIsTheLongestPieceAndTheFirstOnATie) {
   WriteList("a*bc?de*fgh\r\nab*cd\r\n*\r\n");
-  const TNoiseFilter filter;
+  const TNoiseFilter filter(ListPath());
   ASSERT_EQ(filter.Rules().size(), 134u);
   EXPECT_EQ(filter.Rules()[131].Prefix, "a");
   EXPECT_EQ(filter.Rules()[131].Anchor, "fgh");
@@ -303,7 +307,7 @@ TEST_F(NoiseFilterTest, AnchorIsTheLongestPieceAndTheFirstOnATie) {
 
 TEST_F(NoiseFilterTest, ReloadPicksUpAChangedList) {
   WriteList("HKCU\\Software\\Foo\r\nHKCU\\Software\\Bar\r\n");
-  TNoiseFilter filter;
+  TNoiseFilter filter(ListPath());
   TDiffRowList rows;
   rows.push_back(ValueRow("HKEY_CURRENT_USER\\Software\\Foo\\Size"));
   rows.push_back(KeyRow("HKEY_CURRENT_USER\\Software\\Bar"));
@@ -332,7 +336,7 @@ TEST_F(NoiseFilterTest, ListsAreDecodedByTheirByteOrderMark) {
   const std::string lists[] = {std::string(kBom) + "C:\\Donn\xC3\xA9" "es\r\n", utf16le, utf16be};
   for (const std::string& list : lists) {
     WriteList(list);
-    const TNoiseFilter filter;
+    const TNoiseFilter filter(ListPath());
     ASSERT_EQ(filter.Rules().size(), 132u);
     EXPECT_EQ(filter.Rules().back().Pattern, "c:\\donn\xC3\xA9" "es");
     EXPECT_EQ(Classified(filter, FileRow("C:\\Donn\xC3\xA9" "es\\a.txt")), kUserList);
@@ -341,7 +345,7 @@ TEST_F(NoiseFilterTest, ListsAreDecodedByTheirByteOrderMark) {
 
 TEST_F(NoiseFilterTest, AListWithoutByteOrderMarkIsReadInTheDefaultCodePage) {
   WriteList("C:\\Plain\\Folder");
-  EXPECT_EQ(TNoiseFilter().Rules().back().Pattern, "c:\\plain\\folder");
+  EXPECT_EQ(TNoiseFilter(ListPath()).Rules().back().Pattern, "c:\\plain\\folder");
 #ifdef _WIN32
   if (::GetACP() != 1252) GTEST_SKIP() << "the ANSI code page is not 1252";
   EXPECT_EQ(DecodeListText("Donn\xE9" "es"), "Donn\xC3\xA9" "es");
@@ -350,49 +354,48 @@ TEST_F(NoiseFilterTest, AListWithoutByteOrderMarkIsReadInTheDefaultCodePage) {
 #endif
 }
 
-TEST_F(NoiseFilterTest, MissingFolderAndListAreCreatedOnDemand) {
+TEST_F(NoiseFilterTest, AMissingListIsReadWithoutATraceAndMadeOnDemand) {
   const std::string folder = ExtractFileDir(ListPath());
   ASSERT_FALSE(DirectoryExists(folder));
-  EXPECT_EQ(TNoiseFilter().Rules().size(), 131u);  // a missing list is no error
-  EXPECT_EQ(TNoiseFilter::UserListPath(), ListPath());
-  EXPECT_TRUE(DirectoryExists(folder));
-  EXPECT_FALSE(FileExists(ListPath()));
+  EXPECT_EQ(TNoiseFilter(ListPath()).Rules().size(), 131u);  // a missing list is no error
+  EXPECT_FALSE(DirectoryExists(folder));  // reading leaves no trace a later comparison would show
+  EXPECT_FALSE(DirectoryExists(FTemp / "Quorvik"));
 
-  TNoiseFilter::EnsureUserList();
+  TNoiseFilter::EnsureUserList(ListPath());
   const std::string header = test::ReadFileBytes(ListPath());
   EXPECT_EQ(header, std::string(kBom) + IgnoreListHeader());
   EXPECT_EQ(header.substr(header.size() - 2), "\r\n");
   EXPECT_NE(header.find("\r\n#   *  any characters (including \\)     ?  any single character\r\n"),
             std::string::npos);
-  EXPECT_EQ(TNoiseFilter().Rules().size(), 131u);  // the header holds comments only
+  EXPECT_EQ(TNoiseFilter(ListPath()).Rules().size(), 131u);  // the header holds comments only
 
   WriteList("mine\r\n");
-  TNoiseFilter::EnsureUserList();
+  TNoiseFilter::EnsureUserList(ListPath());
   EXPECT_EQ(test::ReadFileBytes(ListPath()), "mine\r\n");
 }
 
 TEST_F(NoiseFilterTest, AddUserPatternAppendsALineOfItsOwn) {
-  TNoiseFilter::AddUserPattern("   ");
+  TNoiseFilter::AddUserPattern(ListPath(), "   ");
   EXPECT_FALSE(FileExists(ListPath()));
 
-  TNoiseFilter::AddUserPattern("  HKCU\\Software\\First  ");
+  TNoiseFilter::AddUserPattern(ListPath(), "  HKCU\\Software\\First  ");
   EXPECT_EQ(test::ReadFileBytes(ListPath()), std::string(kBom) + IgnoreListHeader() + "HKCU\\Software\\First\r\n");
 
   WriteList("HKLM\\A");  // no final line end, no byte-order mark
-  TNoiseFilter::AddUserPattern("HKCU\\B");
+  TNoiseFilter::AddUserPattern(ListPath(), "HKCU\\B");
   EXPECT_EQ(test::ReadFileBytes(ListPath()), std::string(kBom) + "HKLM\\A\r\nHKCU\\B\r\n");
 
   WriteList(std::string("\xFF\xFE" "x\0\n\0", 6));
-  TNoiseFilter::AddUserPattern("y");
+  TNoiseFilter::AddUserPattern(ListPath(), "y");
   EXPECT_EQ(test::ReadFileBytes(ListPath()), std::string(kBom) + "x\ny\r\n");
-  EXPECT_EQ(TNoiseFilter().Rules().size(), 133u);
+  EXPECT_EQ(TNoiseFilter(ListPath()).Rules().size(), 133u);
 }
 
 TEST_F(NoiseFilterTest, AListThatCannotBeWrittenRaisesAndLeavesNothingBehind) {
   ASSERT_TRUE(ForceDirectories(ListPath()));  // a folder where the file should be
-  EXPECT_THROW(TNoiseFilter::AddUserPattern("HKCU\\Software\\Foo"), Exception);
+  EXPECT_THROW(TNoiseFilter::AddUserPattern(ListPath(), "HKCU\\Software\\Foo"), Exception);
   EXPECT_FALSE(FileExists(ListPath() + ".tmp"));
-  EXPECT_EQ(TNoiseFilter().Rules().size(), 131u);
+  EXPECT_EQ(TNoiseFilter(ListPath()).Rules().size(), 131u);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/uWorker.h"
+#include "work/uWorker.h"
 #include "model/uErrors.h"
 #include "platform/memory/uMemFileSystem.h"
 #include "platform/memory/uMemRegistry.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/uWorker.h"
+#include "work/uWorker.h"
 #include "model/uUtil.h"
 #include "platform/memory/uMemRegistry.h"
 #include "platform/memory/uMemSystem.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/uUiBuilders.h"
+#include "ui/uUiBuilders.h"
 #include "gui/uForm.h"
 
 namespace hx {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/uUiCommandButton.h"
+#include "ui/uUiCommandButton.h"
 #include "gui/uForm.h"
 #include "gui/uPanel.h"
 #include "uUiTestSurface.h"

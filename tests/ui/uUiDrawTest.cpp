@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "app/uUiCanvas.h"
-#include "app/uUiDraw.h"
-#include "app/uUiFonts.h"
-#include "app/uUiScale.h"
+#include "ui/uUiCanvas.h"
+#include "ui/uUiDraw.h"
+#include "ui/uUiFonts.h"
+#include "ui/uUiScale.h"
 #include "platform/win32/uWin32Text.h"
 #include "uUiTestSurface.h"
 

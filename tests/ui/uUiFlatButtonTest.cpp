@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "app/uUiFlatButton.h"
-#include "app/uUiPalette.h"
+#include "ui/uUiFlatButton.h"
+#include "ui/uUiPalette.h"
 #include "gui/uApplication.h"
 #include "gui/uForm.h"
 #include "gui/uPanel.h"

@@ -2,14 +2,14 @@
 
 #include <cstdio>
 
-#include "app/uUiBuilders.h"
-#include "app/uUiCanvas.h"
-#include "app/uUiCommandButton.h"
-#include "app/uUiDraw.h"
-#include "app/uUiFlatButton.h"
-#include "app/uUiHeaderBar.h"
-#include "app/uUiScale.h"
-#include "app/uUiScaleForm.h"
+#include "ui/uUiBuilders.h"
+#include "ui/uUiCanvas.h"
+#include "ui/uUiCommandButton.h"
+#include "ui/uUiDraw.h"
+#include "ui/uUiFlatButton.h"
+#include "ui/uUiHeaderBar.h"
+#include "ui/uUiScale.h"
+#include "ui/uUiScaleForm.h"
 #include "gui/uApplication.h"
 #include "gui/uForm.h"
 #include "gui/uPanel.h"

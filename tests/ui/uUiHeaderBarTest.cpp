@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/uUiHeaderBar.h"
-#include "app/uUiPalette.h"
+#include "ui/uUiHeaderBar.h"
+#include "ui/uUiPalette.h"
 #include "gui/uForm.h"
 #include "uUiTestSurface.h"
 

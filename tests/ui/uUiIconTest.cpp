@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-#include "app/uUiCanvas.h"
-#include "app/uUiIcon.h"
-#include "app/uUiResources.h"
+#include "ui/uUiCanvas.h"
+#include "ui/uUiIcon.h"
+#include "ui/uUiResources.h"
 #include "uUiTestSurface.h"
 
 namespace hx {

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/uUiGdiplus.h"
+#include "ui/uUiGdiplus.h"
 #include "gui/uApplication.h"
 #include "uUiGallery.h"
 

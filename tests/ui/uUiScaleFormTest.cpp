@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/uUiScale.h"
-#include "app/uUiScaleForm.h"
+#include "ui/uUiScale.h"
+#include "ui/uUiScaleForm.h"
 #include "gui/uForm.h"
 #include "gui/uPanel.h"
 

@@ -3,8 +3,8 @@
 #include <optional>
 #include <string>
 
-#include "app/uUiPalette.h"
-#include "app/uUiScale.h"
+#include "ui/uUiPalette.h"
+#include "ui/uUiScale.h"
 
 namespace hx {
 namespace {

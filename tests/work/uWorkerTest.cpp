@@ -10,7 +10,7 @@
 #include <typeinfo>
 #include <vector>
 
-#include "capture/uWorker.h"
+#include "work/uWorker.h"
 #include "model/uErrors.h"
 #include "snapshot/uSqlite.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/uUiIcon.h"
-#include "app/uUiPalette.h"
+#include "ui/uUiIcon.h"
+#include "ui/uUiPalette.h"
 #include "gui/uControl.h"
 
 namespace hx {

@@ -5,7 +5,7 @@
 #include <array>
 #include <functional>
 
-#include "app/uUiIcon.h"
+#include "ui/uUiIcon.h"
 #include "gui/uCustomControl.h"
 
 namespace hx {

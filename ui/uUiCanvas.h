@@ -6,9 +6,9 @@
 #include <memory>
 #include <string_view>
 
-#include "app/uUiFonts.h"
-#include "app/uUiGdiplus.h"
-#include "app/uUiPalette.h"
+#include "ui/uUiFonts.h"
+#include "ui/uUiGdiplus.h"
+#include "ui/uUiPalette.h"
 #include "gui/uCanvas.h"
 
 namespace hx {

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/uUiCanvas.h"
-#include "app/uUiResources.h"
+#include "ui/uUiCanvas.h"
+#include "ui/uUiResources.h"
 
 namespace hx {
 

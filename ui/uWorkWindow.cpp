@@ -1,10 +1,10 @@
-#include "capture/uWorkWindow.h"
+#include "ui/uWorkWindow.h"
 
 #include <cstdio>
 #include <utility>
 
-#include "app/uUiPalette.h"
-#include "app/uUiScaleForm.h"
+#include "ui/uUiPalette.h"
+#include "ui/uUiScaleForm.h"
 #include "model/uErrors.h"
 #include "model/uUtil.h"
 #include "platform/uPlatform.h"

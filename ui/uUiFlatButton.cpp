@@ -1,8 +1,8 @@
 #include "uUiFlatButton.h"
 
-#include "app/uUiCanvas.h"
-#include "app/uUiDraw.h"
-#include "app/uUiScale.h"
+#include "ui/uUiCanvas.h"
+#include "ui/uUiDraw.h"
+#include "ui/uUiScale.h"
 
 namespace hx {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/uUiCanvas.h"
+#include "ui/uUiCanvas.h"
 
 namespace hx {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/uUiGdiplus.h"
+#include "ui/uUiGdiplus.h"
 #include "gui/uCanvas.h"
 #include "gui/uFont.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/uUiScale.h"
+#include "ui/uUiScale.h"
 
 namespace hx {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "app/uUiCanvas.h"
-#include "app/uUiDraw.h"
-#include "app/uUiScale.h"
+#include "ui/uUiCanvas.h"
+#include "ui/uUiDraw.h"
+#include "ui/uUiScale.h"
 
 namespace hx {
 

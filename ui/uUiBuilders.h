@@ -3,7 +3,7 @@
 // cards with a thin border that group a window's content. The parent owns what they make.
 #include <string_view>
 
-#include "app/uUiPalette.h"
+#include "ui/uUiPalette.h"
 #include "gui/uLabel.h"
 #include "gui/uPanel.h"
 

@@ -2,7 +2,7 @@
 // The program's push button: a flat rounded rectangle in one of three colour styles, clicked by
 // the mouse, by Space or Enter while focused, and by Enter or Escape anywhere in its window when
 // it is the default or the cancel button (Default, Cancel and ModalResult as on every button).
-#include "app/uUiPalette.h"
+#include "ui/uUiPalette.h"
 #include "gui/uButtons.h"
 #include "gui/uCustomControl.h"
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/uUiFonts.h"
+#include "ui/uUiFonts.h"
 
 namespace hx {
 

@@ -1,7 +1,7 @@
 // GDI+ and the toolkit live for the whole run, as in the program.
 #include <gtest/gtest.h>
 
-#include "app/uUiGdiplus.h"
+#include "ui/uUiGdiplus.h"
 #include "gui/uApplication.h"
 
 int main(int argc, char** argv) {

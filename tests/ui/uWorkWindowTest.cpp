@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "capture/uWorkWindow.h"
+#include "ui/uWorkWindow.h"
 #include "gui/uApplication.h"
 #include "model/uErrors.h"
 #include "gui/uGuiTypes.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/uUiFlatButton.h"
-#include "capture/uWorker.h"
+#include "ui/uUiFlatButton.h"
+#include "work/uWorker.h"
 #include "gui/uForm.h"
 #include "gui/uLabel.h"
 #include "gui/uProgressBar.h"

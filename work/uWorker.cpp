@@ -1,4 +1,4 @@
-#include "capture/uWorker.h"
+#include "work/uWorker.h"
 
 #include <utility>
 

@@ -1,0 +1,49 @@
+#pragma once
+// The one "ASCII letters only" case rule, as SQLite's NOCASE has it: A-Z and a-z fold into each
+// other, every other byte (UTF-8 sequences included) is only itself. Header-only because the
+// comparer and the noise filter fold every byte of millions of paths.
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace hx {
+
+// Written without a branch so that a loop over a whole path vectorises.
+constexpr char LowerAsciiChar(char c) {
+  return static_cast<char>(c | (static_cast<unsigned char>(c - 'A') < 26 ? 0x20 : 0));
+}
+constexpr char UpperAsciiChar(char c) {
+  return static_cast<char>(c & (static_cast<unsigned char>(c - 'a') < 26 ? ~0x20 : ~0));
+}
+constexpr char16_t UpperAsciiUnit(char16_t c) {
+  return (c >= u'a' && c <= u'z') ? static_cast<char16_t>(c - (u'a' - u'A')) : c;
+}
+
+inline void LowerAsciiInPlace(std::string& text) {
+  for (char& c : text) c = LowerAsciiChar(c);
+}
+inline std::string LowerAscii(std::string_view text) {
+  std::string result(text);
+  LowerAsciiInPlace(result);
+  return result;
+}
+inline std::string UpperAscii(std::string_view text) {
+  std::string result(text);
+  for (char& c : result) c = UpperAsciiChar(c);
+  return result;
+}
+
+inline bool SameTextAscii(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (LowerAsciiChar(a[i]) != LowerAsciiChar(b[i])) return false;
+  return true;
+}
+inline bool StartsTextAscii(std::string_view text, std::string_view prefix) {
+  return text.size() >= prefix.size() && SameTextAscii(text.substr(0, prefix.size()), prefix);
+}
+inline bool EndsTextAscii(std::string_view text, std::string_view suffix) {
+  return text.size() >= suffix.size() && SameTextAscii(text.substr(text.size() - suffix.size()), suffix);
+}
+
+}  // namespace hx
