@@ -78,7 +78,7 @@ void TfrmWork::Tick() {
   FContext.GetStatus(status, count);
   status = WorkStatusText(status, count);
   const double elapsed = static_cast<double>(System().TickCount() - FStarted) / 1000.0;
-  const bool cancelled = FContext.Cancelled();
+  const bool cancelled = FContext.CancelRequested();
   if (cancelled) status = "Stopping...";
 
   char seconds[64];
@@ -121,7 +121,8 @@ bool RunWork(gui::TForm* AOwner, std::string_view ATitle, TWorkProc AWork) {
       return false;
     }
   }
-  return !context.Cancelled();
+  // Finished work is reported as finished even when a request to stop came too late to matter.
+  return !context.CancelSeen();
 }
 
 }  // namespace hx

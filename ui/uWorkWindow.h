@@ -46,8 +46,9 @@ private:
 std::string WorkStatusText(const std::string& AStatus, int64_t ACount);
 
 // Runs the work behind a TfrmWork owned by AOwner (may be null). True when it completed, false
-// when the user stopped it (or it raised EScanCanceled); any other error is thrown again here,
-// after the window has closed and the thread has been joined.
+// when it stopped at the user's request (it raised EScanCanceled, or saw Cancelled and
+// returned); a request the work never saw does not undo a finished job. Any other error is
+// thrown again here, after the window has closed and the thread has been joined.
 bool RunWork(gui::TForm* AOwner, std::string_view ATitle, TWorkProc AWork);
 
 }  // namespace hx

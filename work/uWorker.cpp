@@ -25,7 +25,18 @@ void TWorkContext::RequestCancel() {
 
 bool TWorkContext::Cancelled() const {
   std::lock_guard<std::mutex> hold(FLock);
+  if (FCancelled) FCancelSeen = true;
   return FCancelled;
+}
+
+bool TWorkContext::CancelRequested() const {
+  std::lock_guard<std::mutex> hold(FLock);
+  return FCancelled;
+}
+
+bool TWorkContext::CancelSeen() const {
+  std::lock_guard<std::mutex> hold(FLock);
+  return FCancelSeen;
 }
 
 bool TWorkContext::CanCancel() const {

@@ -23,7 +23,14 @@ public:
   void GetStatus(std::string& AStatus, int64_t& ACount) const;
   // Once asked, the work stays cancelled.
   void RequestCancel();
+  // The worker's question. Answering yes is remembered: the work has then seen the request and
+  // may have stopped short, so its outcome is "stopped" (CancelSeen).
   bool Cancelled() const;
+  // The poller's question: asked to stop, whether or not the work has looked yet.
+  bool CancelRequested() const;
+  // The work asked Cancelled and was told yes. A request that came after the work's last look
+  // (too late to stop it) leaves this false: the work finished, and its result stands.
+  bool CancelSeen() const;
   // The worker clears this for a phase that must not be interrupted.
   bool CanCancel() const;
   void SetCanCancel(bool AValue);
@@ -33,6 +40,7 @@ private:
   std::string FStatus;
   int64_t FCount = -1;
   bool FCancelled = false;
+  mutable bool FCancelSeen = false;
   bool FCanCancel = true;
 };
 

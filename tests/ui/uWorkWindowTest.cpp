@@ -124,17 +124,30 @@ TEST(RunWork, AnErrorOfTheWorkIsRaisedAfterTheWindowClosed) {
   }
 }
 
-TEST(RunWork, ACancelAfterTheWorkEndedStillMeansStopped) {
+// A cancel or close that comes once the work can no longer stop (its last phase, or after it
+// returned) must not report a finished job as stopped: the caller would throw the result away.
+TEST(RunWork, ARequestTheWorkNeverSawLeavesTheJobFinished) {
   std::atomic<bool> returned{false};
   TWhileShown cancel({[&](TfrmWork& form) {
     WaitUntil([&] { return returned.load(); });
-    std::this_thread::sleep_for(20ms);
     ASSERT_TRUE(form.CancelButton().Enabled());
     form.CancelButton().Click();
     EXPECT_FALSE(form.CancelButton().Enabled());
   }});
-  EXPECT_FALSE(RunWork(nullptr, "Work", [&](TWorkContext&) { returned = true; }));
+  EXPECT_TRUE(RunWork(nullptr, "Work", [&](TWorkContext&) { returned = true; }));
   EXPECT_TRUE(cancel.Ran());
+
+  std::atomic<bool> asked{false};
+  TWhileShown altF4({[&](TfrmWork& form) {
+    ::SendMessageW(form.Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_TRUE(form.Visible());
+    asked = true;
+  }});
+  EXPECT_TRUE(RunWork(nullptr, "Work", [&](TWorkContext& context) {
+    context.SetCanCancel(false);  // the last phase: the file is being moved into place
+    WaitUntil([&] { return asked.load(); });
+  }));
+  EXPECT_TRUE(altF4.Ran());
 }
 
 TEST(RunWork, AltF4DuringWorkAsksToStopAndKeepsTheWindow) {
@@ -148,7 +161,10 @@ TEST(RunWork, AltF4DuringWorkAsksToStopAndKeepsTheWindow) {
     EXPECT_FALSE(form.CancelButton().Enabled());
     release = true;
   }});
-  EXPECT_FALSE(RunWork(nullptr, "Work", [&](TWorkContext&) { WaitUntil([&] { return release.load(); }); }));
+  EXPECT_FALSE(RunWork(nullptr, "Work", [&](TWorkContext& context) {
+    WaitUntil([&] { return release.load(); });
+    EXPECT_TRUE(context.Cancelled());
+  }));
   EXPECT_TRUE(altF4.Ran());
 }
 

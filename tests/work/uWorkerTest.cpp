@@ -40,6 +40,19 @@ TEST(WorkContextTest, StartsEmptyUncancelledAndCancellable) {
 
 // Status and count are written as one pair; a reader must never see the text of one update
 // with the number of another, and a cancel, once seen, must stay.
+// Only the worker's own look counts as having seen the request: the poller asking leaves the
+// outcome of work that finished undisturbed.
+TEST(WorkContextTest, ARequestIsSeenOnlyWhenTheWorkLooks) {
+  TWorkContext context;
+  EXPECT_FALSE(context.Cancelled());
+  EXPECT_FALSE(context.CancelSeen());
+  context.RequestCancel();
+  EXPECT_TRUE(context.CancelRequested());
+  EXPECT_FALSE(context.CancelSeen());
+  EXPECT_TRUE(context.Cancelled());
+  EXPECT_TRUE(context.CancelSeen());
+}
+
 TEST(WorkContextTest, ConcurrentReadersSeeWholeUpdatesAndCancelSticks) {
   TWorkContext context;
   constexpr int64_t kUpdates = 20000;
