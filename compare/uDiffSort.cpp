@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/uAsciiCase.h"
+#include "platform/uUnicode.h"
 
 namespace hx {
 
@@ -13,19 +14,6 @@ namespace {
 unsigned char FoldAscii(unsigned char c) { return static_cast<unsigned char>(UpperAsciiChar(static_cast<char>(c))); }
 
 bool IsContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
-// The code point starting at AText[APos] (WTF-8: lone surrogates have their three-byte form).
-uint32_t DecodeAt(std::string_view AText, std::size_t APos) {
-  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(AText[i]); };
-  const unsigned char lead = byte(APos);
-  int length = lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
-  uint32_t cp = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
-  for (int k = 1; k < length; ++k) {
-    if (APos + k >= AText.size() || !IsContinuation(byte(APos + k))) return lead;
-    cp = (cp << 6) | (byte(APos + k) & 0x3F);
-  }
-  return cp;
-}
 
 // A code point's place in UTF-16 code-unit order: a character above U+FFFF begins with a lead
 // surrogate, so it sorts below U+E000..U+FFFF.
@@ -49,8 +37,8 @@ int CompareFolded(std::string_view a, std::string_view b) {
   if (ca < 0x80 || cb < 0x80) return ca < cb ? -1 : 1;
   std::size_t start = i;
   while (start > 0 && IsContinuation(static_cast<unsigned char>(a[start]))) --start;
-  const uint32_t ra = Utf16Rank(DecodeAt(a, start));
-  const uint32_t rb = Utf16Rank(DecodeAt(b, start));
+  const uint32_t ra = Utf16Rank(DecodeUtf8At(a, start).CodePoint);
+  const uint32_t rb = Utf16Rank(DecodeUtf8At(b, start).CodePoint);
   if (ra != rb) return ra < rb ? -1 : 1;
   return ca < cb ? -1 : 1;
 }

@@ -76,6 +76,19 @@ void DecodeWtf8(std::string_view text, Emit&& emit) {
   }
 }
 
+}  // namespace
+
+TUtf8Char DecodeUtf8At(std::string_view text, std::size_t pos) {
+  auto p = reinterpret_cast<const unsigned char*>(text.data()) + pos;
+  if (*p < 0x80) return {*p, 1, true};
+  const unsigned char* start = p;
+  const char32_t cp = DecodeSequence(p, reinterpret_cast<const unsigned char*>(text.data()) + text.size());
+  const auto length = static_cast<std::size_t>(p - start);
+  return {cp, length, length > 1};
+}
+
+namespace {
+
 std::size_t Utf8LengthOf(const char16_t* text, std::size_t count) {
   std::size_t bytes = 0;
   for (std::size_t i = 0; i < count; ++i) {

@@ -14,6 +14,17 @@ void AppendUtf16(std::string_view text, std::u16string& out);
 std::string Utf16ToUtf8(std::u16string_view text);
 std::string Utf16ToUtf8(const char16_t* text, std::size_t count);
 
+// One character of a UTF-8 text. WTF-8: an encoded unpaired surrogate (ED A0..BF xx) is a
+// character of its own (CodePoint D800..DFFF); anything ill-formed is one byte, U+FFFD and not
+// WellFormed. The one decoder every text walk uses.
+struct TUtf8Char {
+  char32_t CodePoint;
+  std::size_t Length;
+  bool WellFormed;
+};
+// The character starting at text[pos]; pos must be inside the text.
+TUtf8Char DecodeUtf8At(std::string_view text, std::size_t pos);
+
 // The number of UTF-16 code units the text occupies: "characters" as the system counts them.
 std::size_t Utf16Length(std::string_view text);
 

@@ -119,5 +119,31 @@ TEST(SimpleUpperCase, MapsOneUnitToOneUnit) {
   }
 }
 
+TEST(DecodeUtf8AtTest, GivesOneCharacterWithItsLengthAndFlagsIllFormedBytes) {
+  struct TCase {
+    std::string Text;
+    char32_t CodePoint;
+    std::size_t Length;
+    bool WellFormed;
+  };
+  const TCase cases[] = {
+      {"a", U'a', 1, true},
+      {"\xC3\x9F", 0xDF, 2, true},
+      {"\xE2\x82\xAC", 0x20AC, 3, true},
+      {"\xF0\x9F\x98\x80", 0x1F600, 4, true},
+      {"\xED\xA0\x80", 0xD800, 3, true},  // an unpaired surrogate, as WTF-8 carries it
+      {"\x80", 0xFFFD, 1, false},
+      {"\xC3", 0xFFFD, 1, false},           // cut short at the end of the text
+      {"\xE2\x82x", 0xFFFD, 1, false},
+      {"\xC0\xAF", 0xFFFD, 1, false},      // overlong
+  };
+  for (const TCase& c : cases) {
+    const TUtf8Char got = DecodeUtf8At(c.Text, 0);
+    EXPECT_EQ(got.CodePoint, c.CodePoint) << c.Text;
+    EXPECT_EQ(got.Length, c.Length) << c.Text;
+    EXPECT_EQ(got.WellFormed, c.WellFormed) << c.Text;
+  }
+}
+
 }  // namespace
 }  // namespace hx
