@@ -111,8 +111,8 @@ bool TApplication::PreTranslateKey(MSG& message) {
   if (!form || message.message != WM_KEYDOWN || !::IsWindowEnabled(form->Handle())) return false;
   switch (key.Key) {
     case VK_TAB:
-      if ((key.Shift & (ssCtrl | ssAlt)) == 0 && !target->WantsKey(message)) {
-        form->SelectNext((key.Shift & ssShift) == 0);
+      if ((key.Shift & (sfCtrl | sfAlt)) == 0 && !target->WantsKey(message)) {
+        form->SelectNext((key.Shift & sfShift) == 0);
         return true;
       }
       break;

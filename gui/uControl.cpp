@@ -227,20 +227,20 @@ HCURSOR CursorHandle(TCursor cursor) {
 
 TShiftState ShiftStateFromKeys(WPARAM keys) {
   TShiftState shift = 0;
-  if (keys & MK_SHIFT) shift |= ssShift;
-  if (keys & MK_CONTROL) shift |= ssCtrl;
-  if (keys & MK_LBUTTON) shift |= ssLeft;
-  if (keys & MK_RBUTTON) shift |= ssRight;
-  if (keys & MK_MBUTTON) shift |= ssMiddle;
-  if (::GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+  if (keys & MK_SHIFT) shift |= sfShift;
+  if (keys & MK_CONTROL) shift |= sfCtrl;
+  if (keys & MK_LBUTTON) shift |= sfLeft;
+  if (keys & MK_RBUTTON) shift |= sfRight;
+  if (keys & MK_MBUTTON) shift |= sfMiddle;
+  if (::GetKeyState(VK_MENU) < 0) shift |= sfAlt;
   return shift;
 }
 
 TShiftState CurrentModifiers() {
   TShiftState shift = 0;
-  if (::GetKeyState(VK_SHIFT) < 0) shift |= ssShift;
-  if (::GetKeyState(VK_CONTROL) < 0) shift |= ssCtrl;
-  if (::GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+  if (::GetKeyState(VK_SHIFT) < 0) shift |= sfShift;
+  if (::GetKeyState(VK_CONTROL) < 0) shift |= sfCtrl;
+  if (::GetKeyState(VK_MENU) < 0) shift |= sfAlt;
   return shift;
 }
 

@@ -42,7 +42,7 @@ void TCustomControl::PaintBuffered() {
 }
 
 void TCustomControl::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  if (button == mbLeft) {
+  if (button == mbtLeft) {
     FLeftPressed = true;
     ::SetCapture(Handle());
   }
@@ -50,8 +50,8 @@ void TCustomControl::MouseDown(TMouseButton button, TShiftState shift, int x, in
 }
 
 void TCustomControl::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  const bool wasPressed = button == mbLeft && FLeftPressed;
-  if (button == mbLeft) {
+  const bool wasPressed = button == mbtLeft && FLeftPressed;
+  if (button == mbtLeft) {
     FLeftPressed = false;
     if (::GetCapture() == Handle()) ::ReleaseCapture();
   }

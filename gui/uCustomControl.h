@@ -2,7 +2,7 @@
 // A windowed control of the toolkit's own class that draws itself: every paint goes through an
 // off-screen bitmap of the area to update (no flicker), first Paint, then the window-less
 // children on top. A left press and release inside it is a click; a double click arrives as a
-// press (with ssDouble) followed by OnDblClick, so that two quick clicks are two clicks.
+// press (with sfDouble) followed by OnDblClick, so that two quick clicks are two clicks.
 #include "gui/uCanvas.h"
 #include "gui/uWinControl.h"
 

@@ -253,7 +253,7 @@ int TDrawGrid::SizingColumnAt(int x, int y) const {
 }
 
 void TDrawGrid::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
-  if (button == mbLeft) {
+  if (button == mbtLeft) {
     if (CanFocus() && !Focused()) SetFocus();
     FSizingCol = SizingColumnAt(x, y);
     if (FSizingCol >= 0) {
@@ -284,7 +284,7 @@ void TDrawGrid::MouseMove(TShiftState shift, int x, int y) {
 }
 
 void TDrawGrid::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  if (button == mbLeft) {
+  if (button == mbtLeft) {
     FSizingCol = -1;
     FSelecting = false;
   }

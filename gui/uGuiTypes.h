@@ -38,18 +38,18 @@ struct TSpacing {
 };
 
 enum TShiftFlag : unsigned {
-  ssShift = 1,
-  ssAlt = 2,
-  ssCtrl = 4,
-  ssLeft = 8,
-  ssRight = 16,
-  ssMiddle = 32,
-  ssDouble = 64
+  sfShift = 1,
+  sfAlt = 2,
+  sfCtrl = 4,
+  sfLeft = 8,
+  sfRight = 16,
+  sfMiddle = 32,
+  sfDouble = 64
 };
 using TShiftState = unsigned;
-constexpr TShiftState kModifierKeys = ssShift | ssAlt | ssCtrl;
+constexpr TShiftState kModifierKeys = sfShift | sfAlt | sfCtrl;
 
-enum TMouseButton { mbLeft, mbRight, mbMiddle };
+enum TMouseButton { mbtLeft, mbtRight, mbtMiddle };
 
 // The numbers are the system's dialog command identifiers (IDOK, IDCANCEL, IDYES ...).
 enum TModalResult : int {

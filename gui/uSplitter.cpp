@@ -32,7 +32,7 @@ int TSplitter::MaxTargetSize(const TControl& target) const {
 void TSplitter::MouseDown(TMouseButton button, TShiftState shift, int x, int y) {
   TCustomControl::MouseDown(button, shift, x, y);
   TControl* target = Target();
-  if (button != mbLeft || !target) return;
+  if (button != mbtLeft || !target) return;
   FDragging = true;
   FStartPosition = ParentPosition(x, y);
   FStartSize = SizeOf(*target);
@@ -54,7 +54,7 @@ void TSplitter::MouseMove(TShiftState shift, int x, int y) {
 }
 
 void TSplitter::MouseUp(TMouseButton button, TShiftState shift, int x, int y) {
-  if (button == mbLeft) FDragging = false;
+  if (button == mbtLeft) FDragging = false;
   TCustomControl::MouseUp(button, shift, x, y);
 }
 

@@ -301,19 +301,19 @@ bool TWinControl::HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lParam)
   const int x = GET_X_LPARAM(lParam);
   const int y = GET_Y_LPARAM(lParam);
   TShiftState shift = ShiftStateFromKeys(wParam);
-  TMouseButton button = mbLeft;
+  TMouseButton button = mbtLeft;
   bool down = false;
   bool up = false;
   switch (message) {
-    case WM_LBUTTONDBLCLK: shift |= ssDouble; [[fallthrough]];
+    case WM_LBUTTONDBLCLK: shift |= sfDouble; [[fallthrough]];
     case WM_LBUTTONDOWN: down = true; break;
-    case WM_RBUTTONDBLCLK: shift |= ssDouble; [[fallthrough]];
-    case WM_RBUTTONDOWN: down = true; button = mbRight; break;
-    case WM_MBUTTONDBLCLK: shift |= ssDouble; [[fallthrough]];
-    case WM_MBUTTONDOWN: down = true; button = mbMiddle; break;
+    case WM_RBUTTONDBLCLK: shift |= sfDouble; [[fallthrough]];
+    case WM_RBUTTONDOWN: down = true; button = mbtRight; break;
+    case WM_MBUTTONDBLCLK: shift |= sfDouble; [[fallthrough]];
+    case WM_MBUTTONDOWN: down = true; button = mbtMiddle; break;
     case WM_LBUTTONUP: up = true; break;
-    case WM_RBUTTONUP: up = true; button = mbRight; break;
-    case WM_MBUTTONUP: up = true; button = mbMiddle; break;
+    case WM_RBUTTONUP: up = true; button = mbtRight; break;
+    case WM_MBUTTONUP: up = true; button = mbtMiddle; break;
     default: break;
   }
   if (message == WM_MOUSEMOVE) {
@@ -329,11 +329,11 @@ bool TWinControl::HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lParam)
       FPressedChild = child;
       ::SetCapture(Handle());
       child->MouseDown(button, shift, x - child->Left(), y - child->Top());
-      if (shift & ssDouble) child->DblClick();
+      if (shift & sfDouble) child->DblClick();
       return true;
     }
     MouseDown(button, shift, x, y);
-    if (shift & ssDouble) DblClick();
+    if (shift & sfDouble) DblClick();
     return false;
   }
   if (up) {
@@ -343,7 +343,7 @@ bool TWinControl::HandleMouseMessage(UINT message, WPARAM wParam, LPARAM lParam)
       const RECT bounds = child->BoundsRect();
       const bool inside = ::PtInRect(&bounds, POINT{x, y});
       child->MouseUp(button, shift, x - child->Left(), y - child->Top());
-      if (inside && button == mbLeft) child->Click();
+      if (inside && button == mbtLeft) child->Click();
       return true;
     }
     MouseUp(button, shift, x, y);

@@ -78,7 +78,7 @@ void TFlatButton::MouseLeave() {
 }
 
 void TFlatButton::MouseDown(gui::TMouseButton button, gui::TShiftState shift, int x, int y) {
-  if (button == gui::mbLeft && Enabled()) {
+  if (button == gui::mbtLeft && Enabled()) {
     if (CanFocus()) SetFocus();
     FPressed = true;
     Invalidate();
@@ -87,7 +87,7 @@ void TFlatButton::MouseDown(gui::TMouseButton button, gui::TShiftState shift, in
 }
 
 void TFlatButton::MouseUp(gui::TMouseButton button, gui::TShiftState shift, int x, int y) {
-  if (button != gui::mbLeft) {
+  if (button != gui::mbtLeft) {
     gui::TCustomControl::MouseUp(button, shift, x, y);
     return;
   }

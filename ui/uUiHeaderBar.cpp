@@ -60,7 +60,7 @@ void THeaderBar::MouseLeave() {
 
 void THeaderBar::MouseUp(gui::TMouseButton button, gui::TShiftState shift, int x, int y) {
   gui::TCustomControl::MouseUp(button, shift, x, y);
-  if (button != gui::mbLeft) return;
+  if (button != gui::mbtLeft) return;
   FClickedStep = StepAt(x, y);
   if (FClickedStep >= 0 && OnStepClick) OnStepClick(*this);
 }
