@@ -14,6 +14,7 @@
 #include "snapshot/uSnapshotBuilder.h"
 #include "snapshot/uSqlite.h"
 #include "tests/capture/uRegistryRows.h"
+#include "tests/support/uHardInputs.h"
 #include "tests/support/uTempFolder.h"
 
 namespace hx {
@@ -357,6 +358,14 @@ void BuildHardTree(TMemRegistry& r) {
   for (const std::string& name : {""s, std::string(16383, 'n'), "lone" + loneSurrogate, "line\r\nbreak"s,
                                   "tab\there"s, "quote\"back\\slash"s, "\xC3\x9C" "ber"s, "\xC3\x9F"s, "Zz"s, "_"s})
     r.SetStringValue(hard, name, "v:" + name);
+  for (const test::THardName& name : test::HardNames()) {
+    r.SetStringValue(hard + "\\shared names", name.Text, "v:" + name.Text);
+    // A key name is 1 to 255 characters without a backslash or NUL.
+    if (!name.Text.empty() && name.Text.size() <= 255 && name.Text.find_first_of(std::string("\\\0", 2)) == std::string::npos)
+      r.AddKey(hard + "\\shared keys\\" + name.Text);
+  }
+  for (const test::THardValue& value : test::HardValues())
+    r.SetValueBytes(hard + "\\malformed", value.Label, value.Type, std::vector<uint8_t>(value.Bytes.begin(), value.Bytes.end()));
   for (uint32_t type : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 4711u}) {
     const std::string key = hard + "\\types";
     const std::string name = "t" + std::to_string(type);
