@@ -209,7 +209,7 @@ TEST(SnapshotStore, UnreadableFilesAreSkippedWithTheirReason) {
 TEST(SnapshotStore, DeepPathsOfMoreThan512BytesAreWrittenListedAndRead) {
   test::TTempFolder dir;
   std::string folder = dir.Path();
-  while (folder.size() < 650) folder += kPathSeparator + std::string(100, 'd');
+  while (folder.size() < 700) folder += kPathSeparator + std::string(100, 'd');
   ASSERT_TRUE(ForceDirectories(folder));
   const std::string path = folder + kPathSeparator + "deep.hxsnap";
   ASSERT_GT(path.size(), 700u);
