@@ -58,6 +58,8 @@ int RunCli(const std::vector<std::string>& args, TCliOutput& output) {
 std::unique_ptr<TSnapshotMeta> ReadSnapshotMetaOf(const std::string& path) {
   try {
     return ReadSnapshotMeta(AbsolutePath(path));
+  } catch (const ESnapshotFileError&) {
+    throw;  // names the file already
   } catch (const Exception& e) {
     throw Exception(path + ": " + e.Message());
   }

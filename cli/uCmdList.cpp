@@ -18,7 +18,10 @@ int RunList(const TCliOptions& options, TCliOutput& output) {
     const std::string folder = options.Paths.empty() ? GetSnapshotFolder() : AbsolutePath(options.Paths[0]);
     // The store lists a missing folder as empty, which is right for the program's own folder
     // but hides a mistyped one.
-    if (!options.Paths.empty() && !DirectoryExists(folder)) throw Exception("The folder " + folder + " does not exist.");
+    if (!options.Paths.empty() && !DirectoryExists(folder)) {
+      if (FileExists(folder)) throw Exception(folder + " is a file, not a folder.");
+      throw Exception("The folder " + folder + " does not exist.");
+    }
     snapshots = ListSnapshots(folder, &messages);
   } catch (const Exception& e) {
     output.Err("halvexa-cli: The snapshots could not be listed. " + e.Message() + "\n");

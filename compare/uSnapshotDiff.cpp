@@ -6,6 +6,7 @@
 #include "compare/uDiffRows.h"
 #include "model/uUtil.h"
 #include "platform/uFileOps.h"
+#include "snapshot/uSnapshotStore.h"
 
 namespace hx {
 
@@ -84,7 +85,11 @@ int64_t TSnapshotComparer::Run(const std::string& PathA, const std::string& Path
 }
 
 void TSnapshotComparer::OpenPair(const std::string& PathA, const std::string& PathB) {
-  FConn = TSqliteConnection(PathA, TSqliteConnection::omReadOnly);
+  try {
+    FConn = TSqliteConnection(SnapshotReaderName(PathA), TSqliteConnection::omReadOnly);
+  } catch (const ESqliteError& e) {
+    throw ESnapshotFileError(PathA, ExplainOpenFailure(PathA, false, e.SystemCode(), e.Message()));
+  }
   sqlite3* db = FConn.Handle();
 #ifdef SQLITE_DBCONFIG_ENABLE_ATTACH_WRITE
   // The main file is read-only already and an attachment inherits that; refusing attachments
@@ -92,14 +97,29 @@ void TSnapshotComparer::OpenPair(const std::string& PathA, const std::string& Pa
   if (sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_ATTACH_WRITE, 0, static_cast<int*>(nullptr)) != SQLITE_OK)
     FConn.Raise(SQLITE_ERROR);
 #endif
-  {
+  RequireTables(kMainDb, PathA);
+  try {
+    const std::string nameB = SnapshotReaderName(PathB);  // bound without a copy
     TSqliteStatement attach = FConn.Prepare(kAttachNewerSql);
-    attach.BindText(":file", PathB);
+    attach.BindText(":file", nameB);
     attach.Execute();
+  } catch (const ESqliteError& e) {
+    throw ESnapshotFileError(PathB, ExplainOpenFailure(PathB, false, e.SystemCode(), e.Message()));
   }
+  RequireTables(kNewerDb, PathB);
   for (std::size_t i = 0; i < kComparePragmaCount; ++i) FConn.Exec(kComparePragmas[i]);
   if (sqlite3_db_readonly(db, kMainDb) != 1 || sqlite3_db_readonly(db, kNewerDb) != 1)
     throw Exception("The snapshot files could not be opened read-only.");
+}
+
+// The difference statements name no file when they fail, and a view standing in for a table
+// could keep them busy for minutes: each file's tables are checked first, by the file's name.
+void TSnapshotComparer::RequireTables(const char* ADb, const std::string& APath) {
+  try {
+    RequireSnapshotTables(FConn, ADb, APath, {"reg_keys", "reg_values", "files", "objects"});
+  } catch (const ESqliteError& e) {
+    throw ESnapshotFileError(APath, APath + " could not be read: " + e.Message() + ".");
+  }
 }
 
 void TSnapshotComparer::StartPhase(const std::string& APhase) {

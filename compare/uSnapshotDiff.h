@@ -76,6 +76,7 @@ private:
   std::vector<std::pair<std::string, std::string>> FAliases;
 
   void OpenPair(const std::string& PathA, const std::string& PathB);
+  void RequireTables(const char* ADb, const std::string& APath);
   void DetectViews();
   std::string UserSidOf(const char* ADb);
   std::string ControlSetOf(const char* ADb);

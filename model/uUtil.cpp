@@ -153,7 +153,7 @@ std::string FileTimeToText(int64_t fileTime) {
                 fields.Second);
 }
 
-TDateTime ParseCreatedLocal(std::string_view text) {
+std::optional<TDateTime> ParseCreatedLocal(std::string_view text) {
   const std::u16string units = Utf8ToUtf16(text);
   if (units.size() >= 19) {
     TDateTime value;
@@ -164,7 +164,7 @@ TDateTime ParseCreatedLocal(std::string_view text) {
       if (IsValidDateTime(value)) return value;
     }
   }
-  return System().LocalNow();
+  return std::nullopt;
 }
 
 std::string SanitizeFileName(std::string_view name) {

@@ -2,6 +2,7 @@
 // Value and text formatting shared by storage and display: registry data as snapshots store
 // it, sizes, file times, type names, file names, the machine's facts, local drives and paths.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +17,10 @@ class TSnapshotMeta;
 
 std::string FormatByteSize(int64_t size);
 std::string FileTimeToText(int64_t fileTime);
-TDateTime ParseCreatedLocal(std::string_view text);
+// The stored created_local text read by position (any separators); nothing when it is shorter
+// than 19 characters, a field is not a number or the date or time does not exist. A date is
+// never made up: it decides which snapshot of a pair is the older one.
+std::optional<TDateTime> ParseCreatedLocal(std::string_view text);
 std::string SanitizeFileName(std::string_view name);
 std::string RegTypeName(uint32_t type);
 std::string EscapeControlChars(std::string_view text);

@@ -4,6 +4,7 @@
 
 #include "model/uUtil.h"
 #include "platform/uFileOps.h"
+#include "snapshot/uSnapshotFileErrors.h"
 #include "snapshot/uSnapshotSchema.h"
 
 namespace hx {
@@ -18,9 +19,17 @@ TSnapshotBuilder::~TSnapshotBuilder() {
 
 void TSnapshotBuilder::Open() {
   if (DirectoryExists(FTargetPath)) throw Exception("The snapshot path is a directory.");
-  ForceDirectories(ExtractFileDir(FTempPath));
-  if (FileExists(FTempPath)) DeleteFileAt(FTempPath);
-  FConn = TSqliteConnection(FTempPath, TSqliteConnection::omCreate);
+  const std::string folder = ExtractFileDir(FTempPath);
+  if (!folder.empty() && !ForceDirectories(folder)) throw ESnapshotFileError(folder, ExplainFolderFailure(folder));
+  if (DirectoryExists(FTempPath)) throw ESnapshotFileError(FTempPath, FTempPath + " is a folder, not a file.");
+  if (FileExists(FTempPath) && !DeleteFileAt(FTempPath))
+    throw ESnapshotFileError(FTempPath, "The unfinished snapshot file " + FTempPath +
+                                            " could not be removed: it is read-only or in use by another program.");
+  try {
+    FConn = TSqliteConnection(FTempPath, TSqliteConnection::omCreate);
+  } catch (const ESqliteError& e) {
+    throw ESnapshotFileError(FTempPath, ExplainOpenFailure(FTempPath, true, e.SystemCode(), e.Message()));
+  }
   try {
     CreateDatabase();
     PrepareInserts();
@@ -59,7 +68,7 @@ void TSnapshotBuilder::AddRegistryKey(std::string_view Path, int64_t& KeyId) {
   KeyId = FNextRegKeyId;
   FQRegKey.BindInt64(FPRegKey.Id, KeyId);
   FQRegKey.BindText(FPRegKey.Path, Path);
-  FQRegKey.Execute();
+  Insert(FQRegKey);
   ++FNextRegKeyId;
   ++FRegKeyCount;
 }
@@ -70,7 +79,7 @@ void TSnapshotBuilder::AddRegistryValue(int64_t KeyId, std::string_view Name, ui
   FQRegValue.BindText(FPRegValue.Name, Name);
   FQRegValue.BindInt64(FPRegValue.VType, ValueType);
   FQRegValue.BindText(FPRegValue.Data, DisplayData);
-  FQRegValue.Execute();
+  Insert(FQRegValue);
   ++FRegValueCount;
 }
 
@@ -81,7 +90,7 @@ void TSnapshotBuilder::AddFile(std::string_view Path, bool IsDir, int64_t Size, 
   FQFile.BindInt64(FPFile.Size, Size);
   FQFile.BindInt64(FPFile.MTime, FileTime);
   FQFile.BindInt64(FPFile.Attrs, Attributes);
-  FQFile.Execute();
+  Insert(FQFile);
   ++(IsDir ? FFolderCount : FFileCount);
 }
 
@@ -94,7 +103,7 @@ void TSnapshotBuilder::AddObject(std::string_view Kind, std::string_view Key, st
   FQObject.BindText(FPObject.D2, D2);
   FQObject.BindText(FPObject.D3, D3);
   FQObject.BindText(FPObject.D4, D4);
-  FQObject.Execute();
+  Insert(FQObject);
   if (SameTextAscii(Kind, "Program"))
     ++FProgramCount;
   else if (SameTextAscii(Kind, "Service"))
@@ -106,7 +115,7 @@ void TSnapshotBuilder::AddObject(std::string_view Kind, std::string_view Key, st
 void TSnapshotBuilder::AddWarning(std::string_view Section, std::string_view Detail) {
   FQWarning.BindText(FPWarning.Section, Section);
   FQWarning.BindText(FPWarning.Detail, Detail);
-  FQWarning.Execute();
+  Insert(FQWarning);
   ++FWarningCount;
 }
 
@@ -131,11 +140,39 @@ void TSnapshotBuilder::Finish(TSnapshotMeta& AMeta) {
     WriteMeta(AMeta);
     FConn.Close();
     MoveIntoPlace();
+  } catch (const ESqliteError& e) {
+    Abort();
+    RaiseWriteError(e);
   } catch (...) {
     Abort();
     throw;
   }
   FFinished = true;
+}
+
+void TSnapshotBuilder::Insert(TSqliteStatement& AStatement) {
+  try {
+    AStatement.Execute();
+  } catch (const ESqliteError& e) {
+    RaiseWriteError(e);
+  }
+}
+
+// The storage failures get the file's name; the rest (a constraint, say) are about the rows and
+// keep the database's own words.
+void TSnapshotBuilder::RaiseWriteError(const ESqliteError& e) const {
+  switch (e.Code()) {
+    case SQLITE_FULL:
+      throw ESqliteError("The disk is full: " + FTempPath + " could not be written (" + e.Message() + ").", e.Code());
+    case SQLITE_IOERR:
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_CORRUPT:
+    case SQLITE_NOTADB:
+      throw ESqliteError(FTempPath + " could not be written (" + e.Message() + ").", e.Code());
+    default:
+      throw e;
+  }
 }
 
 // The unique index on the key paths is what finds a duplicate; only when its build fails is the
@@ -186,7 +223,13 @@ void TSnapshotBuilder::WriteMeta(const TSnapshotMeta& AMeta) {
 void TSnapshotBuilder::MoveIntoPlace() {
   if (FileExists(FTargetPath)) DeleteFileAt(FTargetPath);
   if (!FileExists(FTempPath)) throw Exception("The snapshot database was not created.");
-  if (!MoveFileTo(FTempPath, FTargetPath)) throw Exception("Could not finalize the snapshot file.");
+  if (!MoveFileTo(FTempPath, FTargetPath)) {
+    std::string cause = DirectoryExists(FTargetPath) ? FTargetPath + " is a folder."
+                        : FileExists(FTargetPath)    ? FTargetPath + " is read-only or in use by another program."
+                                                     : "The folder " + ExtractFileDir(FTargetPath) +
+                                                        " is read-only or cannot be written to.";
+    throw ESnapshotFileError(FTargetPath, "Could not finalize the snapshot file. " + cause);
+  }
 }
 
 void TSnapshotBuilder::ReleaseStatements() noexcept {

@@ -76,6 +76,8 @@ private:
   void ReleaseStatements() noexcept;
   void WriteMeta(const TSnapshotMeta& AMeta);
   void MoveIntoPlace();
+  void Insert(TSqliteStatement& AStatement);
+  [[noreturn]] void RaiseWriteError(const ESqliteError& e) const;
 };
 
 }  // namespace hx

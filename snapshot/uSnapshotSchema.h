@@ -7,9 +7,13 @@
 namespace hx {
 
 inline constexpr int kSnapshotSchemaVersion = 1;
+// The one definition of the snapshot file names: what the program writes, what its former name
+// wrote (read like a current file), and the suffix of a file still being written.
 inline constexpr std::string_view kSnapshotExtension = ".hxsnap";
 inline constexpr std::string_view kFormerSnapshotExtension = ".dvsnap";
 inline constexpr std::string_view kTempSuffix = ".tmp";
+// The names a reader lists, in listing order.
+inline constexpr std::string_view kSnapshotExtensions[] = {kSnapshotExtension, kFormerSnapshotExtension};
 
 // Issued right after the new database is opened, in this order.
 extern const char* const kWritePragmas[5];

@@ -1,5 +1,7 @@
 #include "snapshot/uSqlite.h"
 
+#include "snapshot/uSqliteLongPaths.h"
+
 #include <sqlite3.h>
 
 #include <utility>
@@ -7,6 +9,9 @@
 namespace hx {
 
 namespace {
+
+// How often a bounded connection counts down its budget, in virtual-machine steps.
+constexpr int kStepsPerCheck = 1000;
 
 [[noreturn]] void RaiseFrom(sqlite3* db, int code) {
   const char* message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
@@ -16,29 +21,67 @@ namespace {
 }  // namespace
 
 TSqliteConnection::TSqliteConnection(const std::string& path, TOpenMode mode) {
+  UseLongPathFileLayer();
   // One connection serves one thread, so SQLite's per-connection mutex is not needed.
   int flags = SQLITE_OPEN_NOMUTEX;
-  flags |= mode == omCreate ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) : SQLITE_OPEN_READONLY;
+  flags |= mode == omCreate ? (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) : (SQLITE_OPEN_READONLY | SQLITE_OPEN_URI);
   sqlite3* db = nullptr;
   int code = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
   if (code != SQLITE_OK) {
     std::string message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    const int systemCode = db != nullptr ? sqlite3_system_errno(db) : 0;
     sqlite3_close_v2(db);
-    throw ESqliteError(message, code & 0xFF);
+    throw ESqliteError(message, code & 0xFF, systemCode);
   }
   FDb = db;
 }
 
 TSqliteConnection::~TSqliteConnection() { CloseQuietly(); }
 
-TSqliteConnection::TSqliteConnection(TSqliteConnection&& other) noexcept : FDb(std::exchange(other.FDb, nullptr)) {}
+TSqliteConnection::TSqliteConnection(TSqliteConnection&& other) noexcept
+    : FDb(std::exchange(other.FDb, nullptr)), FBudget(std::move(other.FBudget)) {}
 
 TSqliteConnection& TSqliteConnection::operator=(TSqliteConnection&& other) noexcept {
   if (this != &other) {
     CloseQuietly();
     FDb = std::exchange(other.FDb, nullptr);
+    FBudget = std::move(other.FBudget);
   }
   return *this;
+}
+
+void TSqliteConnection::LimitWork(int64_t steps) {
+  if (steps <= 0) {
+    sqlite3_progress_handler(FDb, 0, nullptr, nullptr);
+    FBudget.reset();
+    return;
+  }
+  if (!FBudget) FBudget = std::make_unique<TWorkBudget>();
+  FBudget->Left = steps / kStepsPerCheck + 1;
+  sqlite3_progress_handler(
+      FDb, kStepsPerCheck,
+      [](void* budget) -> int { return --static_cast<TWorkBudget*>(budget)->Left <= 0 ? 1 : 0; }, FBudget.get());
+}
+
+std::string SqliteFileUri(std::string_view path, std::string_view query) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string uri = "file:";
+  uri.reserve(5 + path.size() * 3 + query.size() + 1);
+  for (const char c : path) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z')) {
+      uri += c;
+    } else {
+      uri += '%';
+      uri += kHex[byte >> 4];
+      uri += kHex[byte & 0x0F];
+    }
+  }
+  if (!query.empty()) {
+    uri += '?';
+    uri += query;
+  }
+  return uri;
 }
 
 void TSqliteConnection::Exec(const char* sql) {
@@ -63,11 +106,18 @@ void TSqliteConnection::Close() {
   int code = sqlite3_close(FDb);
   if (code != SQLITE_OK) RaiseFrom(FDb, code);
   FDb = nullptr;
+  FBudget.reset();
 }
 
 void TSqliteConnection::CloseQuietly() noexcept {
-  if (FDb != nullptr) sqlite3_close_v2(FDb);
+  if (FDb != nullptr) {
+    // A statement still open keeps the connection alive past close_v2: it must not reach a
+    // budget that is about to go.
+    sqlite3_progress_handler(FDb, 0, nullptr, nullptr);
+    sqlite3_close_v2(FDb);
+  }
   FDb = nullptr;
+  FBudget.reset();
 }
 
 void TSqliteConnection::Raise(int code) const { RaiseFrom(FDb, code); }

@@ -3,6 +3,7 @@
 // and column reads as text and 64-bit integers. Every failure raises ESqliteError carrying
 // SQLite's own message.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -15,11 +16,16 @@ namespace hx {
 
 class ESqliteError : public Exception {
 public:
-  ESqliteError(const std::string& message, int code) : Exception(message), FCode(code) {}
+  ESqliteError(const std::string& message, int code, int systemCode = 0)
+      : Exception(message), FCode(code), FSystemCode(systemCode) {}
   int Code() const { return FCode; }  // primary result code (SQLITE_CONSTRAINT, SQLITE_BUSY, ...)
+  // The operating system's error behind a failed open (errno, or GetLastError on Windows); 0
+  // when there was none or it is unknown.
+  int SystemCode() const { return FSystemCode; }
 
 private:
   int FCode;
+  int FSystemCode;
 };
 
 class TSqliteStatement;
@@ -28,7 +34,8 @@ class TSqliteConnection {
 public:
   enum TOpenMode {
     omCreate,    // read-write, the file is created when missing
-    omReadOnly,  // read-only at the library level; the file must exist
+    omReadOnly,  // read-only at the library level; the file must exist. The name may be a
+                 // "file:" URI (see SqliteFileUri), which is how readers ask for immutable files.
   };
 
   TSqliteConnection() = default;
@@ -52,9 +59,22 @@ public:
 
   [[noreturn]] void Raise(int code) const;
 
+  // Bounds the work of every statement run from now on to about steps virtual-machine steps in
+  // all; a statement that goes beyond fails with SQLITE_INTERRUPT. Zero lifts the bound.
+  void LimitWork(int64_t steps);
+
 private:
+  struct TWorkBudget {
+    int64_t Left = 0;
+  };
   sqlite3* FDb = nullptr;
+  // On the heap: SQLite holds its address while the connection object may move.
+  std::unique_ptr<TWorkBudget> FBudget;
 };
+
+// A "file:" URI naming path with every byte but letters and digits percent-encoded, so that no
+// character of a file name can be read as URI syntax; query ("immutable=1") is appended.
+std::string SqliteFileUri(std::string_view path, std::string_view query);
 
 class TSqliteStatement {
 public:

@@ -168,7 +168,15 @@ std::string PageSql(TViewCategory ACategory, std::string_view ASearch, int64_t A
          def.OrderBy + " LIMIT " + std::to_string(ALimit) + " OFFSET " + std::to_string(AOffset);
 }
 
-TSnapshotBrowser::TSnapshotBrowser(const std::string& APath) : FConn(OpenSnapshotReadOnly(APath)) {}
+// Pages are read on the window's thread: a view standing in for a table could hold it for
+// minutes, so the tables are checked once, here, by the file's name.
+TSnapshotBrowser::TSnapshotBrowser(const std::string& APath) : FConn(OpenSnapshotReadOnly(APath)) {
+  try {
+    RequireSnapshotTables(FConn, "main", APath, {"reg_keys", "reg_values", "files", "objects", "warnings"});
+  } catch (const ESqliteError& e) {
+    throw ESnapshotFileError(APath, APath + " could not be read: " + e.Message() + ".");
+  }
+}
 
 int64_t TSnapshotBrowser::Count(TViewCategory ACategory, std::string_view ASearch) {
   const std::string term = SearchTerm(ASearch);

@@ -53,7 +53,7 @@ TEST_F(FormatTest, CreatedLocalReadsBackWhateverTheSeparator) {
   const TDateTime value{2024, 2, 29, 23, 59, 58, 0};
   for (const char* separator : {":", ".", "h", "\xD9\xAB"}) {
     FPlatform.Sys.TimeSep = separator;
-    EXPECT_EQ(ParseCreatedLocal(FormatCreatedLocal(value)), value) << separator;
+    EXPECT_EQ(ParseCreatedLocal(FormatCreatedLocal(value)), std::optional<TDateTime>(value)) << separator;
   }
 }
 

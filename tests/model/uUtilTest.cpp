@@ -64,39 +64,41 @@ TEST_F(UtilTest, FileTimeToTextIsEmptyForNoTimeOrAnUnsplittableOne) {
 struct TParseCase {
   const char* Name;
   std::string Text;
-  TDateTime Expected;
+  std::optional<TDateTime> Expected;
 };
 
-constexpr TDateTime kNow{2030, 6, 7, 8, 9, 10, 11};
+constexpr std::nullopt_t kUnreadable = std::nullopt;
 
 class ParseCreatedLocalTest : public ::testing::TestWithParam<TParseCase> {
 protected:
   test::TFakePlatform FPlatform;
 };
 
-TEST_P(ParseCreatedLocalTest, TakesFieldsByPositionOrFallsBackToNow) {
-  FPlatform.Sys.Now = kNow;
+// An unreadable date is reported, never replaced by the clock: a made-up date would decide which
+// snapshot of a pair is older and change at every run.
+TEST_P(ParseCreatedLocalTest, TakesFieldsByPositionOrReportsNone) {
+  FPlatform.Sys.Now = TDateTime{2030, 6, 7, 8, 9, 10, 11};
   EXPECT_EQ(ParseCreatedLocal(GetParam().Text), GetParam().Expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ParseCreatedLocalTest,
     ::testing::Values(
-        TParseCase{"Colons", "2026-01-31T14:05:09", {2026, 1, 31, 14, 5, 9, 0}},
-        TParseCase{"RegionalSeparator", "2026-01-31T14.05.09", {2026, 1, 31, 14, 5, 9, 0}},
-        TParseCase{"SeparatorsIgnored", "2026/01/31 14-05-09", {2026, 1, 31, 14, 5, 9, 0}},
+        TParseCase{"Colons", "2026-01-31T14:05:09", TDateTime{2026, 1, 31, 14, 5, 9, 0}},
+        TParseCase{"RegionalSeparator", "2026-01-31T14.05.09", TDateTime{2026, 1, 31, 14, 5, 9, 0}},
+        TParseCase{"SeparatorsIgnored", "2026/01/31 14-05-09", TDateTime{2026, 1, 31, 14, 5, 9, 0}},
         // A two-byte separator (U+066B): positions count characters, not bytes.
-        TParseCase{"NonAsciiSeparator", "2026-01-31T14\xD9\xAB" "05\xD9\xAB" "09", {2026, 1, 31, 14, 5, 9, 0}},
-        TParseCase{"TrailingTextIgnored", "2026-01-31T14:05:09.123Z", {2026, 1, 31, 14, 5, 9, 0}},
-        TParseCase{"LeapDay", "2024-02-29T00:00:00", {2024, 2, 29, 0, 0, 0, 0}},
-        TParseCase{"EighteenCharacters", "2026-01-31T14:05:0", kNow},
-        TParseCase{"Empty", "", kNow},
-        TParseCase{"NotADate", "2026-02-30T10:00:00", kNow},
-        TParseCase{"NotATime", "2026-01-31T24:00:00", kNow},
-        TParseCase{"MonthZero", "2026-00-31T10:00:00", kNow},
-        TParseCase{"LetterInField", "2026-1a-31T14:05:09", kNow},
-        TParseCase{"BlankInField", "2026- 1-31T14:05:09", kNow},
-        TParseCase{"SignInField", "2026-+1-31T14:05:09", kNow}),
+        TParseCase{"NonAsciiSeparator", "2026-01-31T14\xD9\xAB" "05\xD9\xAB" "09", TDateTime{2026, 1, 31, 14, 5, 9, 0}},
+        TParseCase{"TrailingTextIgnored", "2026-01-31T14:05:09.123Z", TDateTime{2026, 1, 31, 14, 5, 9, 0}},
+        TParseCase{"LeapDay", "2024-02-29T00:00:00", TDateTime{2024, 2, 29, 0, 0, 0, 0}},
+        TParseCase{"EighteenCharacters", "2026-01-31T14:05:0", kUnreadable},
+        TParseCase{"Empty", "", kUnreadable},
+        TParseCase{"NotADate", "2026-02-30T10:00:00", kUnreadable},
+        TParseCase{"NotATime", "2026-01-31T24:00:00", kUnreadable},
+        TParseCase{"MonthZero", "2026-00-31T10:00:00", kUnreadable},
+        TParseCase{"LetterInField", "2026-1a-31T14:05:09", kUnreadable},
+        TParseCase{"BlankInField", "2026- 1-31T14:05:09", kUnreadable},
+        TParseCase{"SignInField", "2026-+1-31T14:05:09", kUnreadable}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(SanitizeFileName, ReplacesTrimsAndCollapses) {

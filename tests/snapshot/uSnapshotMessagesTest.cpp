@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/uFileOps.h"
+#include "platform/uFolderList.h"
 #include "snapshot/uSnapshotBuilder.h"
 #include "snapshot/uSnapshotSchema.h"
 #include "snapshot/uSnapshotStore.h"
@@ -15,7 +16,7 @@ namespace {
 
 struct TMessageCase {
   const char* Label;
-  std::string Expected;
+  std::string Expected;  // "{dir}" stands for the test's folder with a separator
   std::function<void(const test::TTempFolder&)> Run;
 };
 
@@ -54,7 +55,7 @@ std::vector<TMessageCase> Cases() {
          builder.Finish(meta);
        }},
       {"duplicate_key", "Duplicate registry key path recorded (3 times): HKEY_USERS\\.DEFAULT", FinishWithDuplicates},
-      {"move_refused", "Could not finalize the snapshot file.",
+      {"move_refused", "Could not finalize the snapshot file. {dir}s.hxsnap is a folder.",
        [](const test::TTempFolder& dir) {
          TSnapshotBuilder builder(dir / "s.hxsnap", "n", &gScope);
          builder.Open();
@@ -91,6 +92,33 @@ std::vector<TMessageCase> Cases() {
          ListSnapshots(dir.Path(), &messages);
          if (!messages.empty()) throw Exception(messages.front());
        }},
+      {"folder_is_a_file", "{dir}taken is a file, not a folder.",
+       [](const test::TTempFolder& dir) {
+         test::WriteFileBytes(dir / "taken", "x");
+         TSnapshotBuilder builder(dir / "taken" + kPathSeparator + "sub" + kPathSeparator + "s.hxsnap", "n", &gScope);
+         builder.Open();
+       }},
+      {"name_too_long", "The file name {dir}" + std::string(300, 'n') + ".hxsnap.tmp is too long.",
+       [](const test::TTempFolder& dir) {
+         TSnapshotBuilder builder(dir / (std::string(300, 'n') + ".hxsnap"), "n", &gScope);
+         builder.Open();
+       }},
+      {"temp_is_a_folder", "{dir}s.hxsnap.tmp is a folder, not a file.",
+       [](const test::TTempFolder& dir) {
+         ForceDirectories(dir / "s.hxsnap.tmp");
+         TSnapshotBuilder builder(dir / "s.hxsnap", "n", &gScope);
+         builder.Open();
+       }},
+      {"reader_on_folder", "{dir}s.hxsnap is a folder, not a snapshot file.",
+       [](const test::TTempFolder& dir) {
+         ForceDirectories(dir / "s.hxsnap");
+         ReadSnapshotMeta(dir / "s.hxsnap");
+       }},
+      {"no_meta_table", "{dir}s.hxsnap is not a Halvexa snapshot: it has no table meta.",
+       [](const test::TTempFolder& dir) {
+         test::WriteFileBytes(dir / "s.hxsnap", "");
+         ReadSnapshotMeta(dir / "s.hxsnap");
+       }},
   };
 #ifndef _WIN32
   // Only where an open file can be deleted: the temporary file vanishes during the capture.
@@ -101,6 +129,13 @@ std::vector<TMessageCase> Cases() {
                      TSnapshotMeta meta;
                      builder.Finish(meta);
                    }});
+  // A folder that takes no new file even for the superuser these tests may run as.
+  if (DirectoryExists("/sys"))
+    cases.push_back({"read_only_folder", "The folder /sys is read-only or cannot be written to.",
+                     [](const test::TTempFolder&) {
+                       TSnapshotBuilder builder("/sys/s.hxsnap", "n", &gScope);
+                       builder.Open();
+                     }});
 #endif
   return cases;
 }
@@ -113,7 +148,10 @@ TEST_P(SnapshotMessages, SituationGivesItsExactMessageAndNoSnapshotFile) {
     GetParam().Run(dir);
     FAIL() << "no error";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), GetParam().Expected);
+    std::string expected = GetParam().Expected;
+    if (const std::size_t at = expected.find("{dir}"); at != std::string::npos)
+      expected.replace(at, 5, dir / "");
+    EXPECT_EQ(e.Message(), expected);
   }
   EXPECT_FALSE(FileExists(dir / "s.hxsnap.tmp"));
 }

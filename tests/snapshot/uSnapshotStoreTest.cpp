@@ -52,14 +52,46 @@ TEST(SnapshotStore, NullsReadAsEmptyZeroAndNotCompleted) {
   TPlatformOverride use(nullptr, nullptr, &facts);
   test::TTempFolder dir;
   const std::string path = dir / "nulls.hxsnap";
-  WriteMetaByHand(path, "1, 'n', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, "
-                        "NULL, NULL, NULL, NULL");
+  WriteMetaByHand(path, "1, 'n', NULL, NULL, NULL, NULL, NULL, '2026-01-31T14:05:09', NULL, NULL, NULL, NULL, "
+                        "NULL, NULL, NULL, NULL, NULL, NULL, NULL");
   std::unique_ptr<TSnapshotMeta> meta = ReadSnapshotMeta(path);
   EXPECT_EQ(meta->ComputerName, "");
   EXPECT_EQ(meta->OsDisplay(), "Windows");
   EXPECT_EQ(meta->RegKeyCount, 0);
   EXPECT_FALSE(meta->FullyCompleted);
-  EXPECT_EQ(meta->CreatedLocal, facts.Now);  // a missing created_local reads as now
+}
+
+// A made-up date would decide which snapshot of a pair is the older one, and change at every
+// run: an unreadable one makes the file unreadable, named with the field, and lists skip it.
+TEST(SnapshotStore, UnreadableCreationDateMakesTheFileUnreadable) {
+  TMemSystemFacts facts;
+  TPlatformOverride use(nullptr, nullptr, &facts);
+  test::TTempFolder dir;
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"NULL", " has no creation date (created_local in its meta table is empty)."},
+      {"'2026-01-31T14:05:0'", " has an unreadable creation date (created_local in its meta table is "
+                               "\"2026-01-31T14:05:0\")."},
+      {"'2026-13-01T00:00:00'", " has an unreadable creation date (created_local in its meta table is "
+                                "\"2026-13-01T00:00:00\")."},
+      {"'\x1B[31m' || printf('%.60c', 'x')", " has an unreadable creation date (created_local in its meta table is "
+                                                 "\"\\x1B[31m" + std::string(35, 'x') + "...\")."},
+  };
+  for (const auto& [created, reason] : cases) {
+    const std::string path = dir / "d.hxsnap";
+    DeleteFileAt(path);
+    std::string sqlValue = created;
+    if (const std::size_t esc = sqlValue.find("\\x1B"); esc != std::string::npos) sqlValue.replace(esc, 5, "char(27) || '");
+    WriteMetaByHand(path, "1, 'n', '', '', '', '', '', " + sqlValue + ", '', 0, 0, 0, 0, 0, 0, 0, 0, 0, 1");
+    try {
+      ReadSnapshotMeta(path);
+      ADD_FAILURE() << created << " was read";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), path + reason) << created;
+    }
+    std::vector<std::string> messages;
+    EXPECT_TRUE(ListSnapshots(dir.Path(), &messages).empty());
+    EXPECT_EQ(messages, std::vector<std::string>{"Skipped d.hxsnap: " + path + reason});
+  }
 }
 
 TEST(SnapshotStore, CreatedLocalIsReadByPositionWhateverTheSeparator) {
@@ -94,7 +126,7 @@ TEST(SnapshotStore, ReadersNeverCreateOrChangeAFile) {
 
   const std::string empty = dir / "empty.hxsnap";
   test::WriteFileBytes(empty, "");
-  EXPECT_THROW(ReadSnapshotMeta(empty), ESqliteError);
+  EXPECT_THROW(ReadSnapshotMeta(empty), Exception);
   EXPECT_EQ(FileSizeOf(empty), 0);
 
   const std::string path = dir / "a.hxsnap";
@@ -112,7 +144,7 @@ TEST(SnapshotStore, ReadersNeverCreateOrChangeAFile) {
   EXPECT_EQ(names.size(), 2u) << "a reader left a journal or other file behind";
 }
 
-TEST(SnapshotStore, LockedFileFailsWithTheDatabasesErrorAndLeavesNoConnection) {
+TEST(SnapshotStore, LockedFileFailsNamingTheFileAndLeavesNoConnection) {
   test::TTempFolder dir;
   const std::string path = dir / "locked.hxsnap";
   test::BuildSampleSnapshot(path);
@@ -122,8 +154,8 @@ TEST(SnapshotStore, LockedFileFailsWithTheDatabasesErrorAndLeavesNoConnection) {
   try {
     ReadSnapshotMeta(path);
     FAIL() << "read a locked file";
-  } catch (const ESqliteError& e) {
-    EXPECT_STREQ(e.what(), "database is locked");
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), path + " is in use by another program (database is locked).");
   }
   // SQLite defers closing a reader's descriptor while another connection holds a lock on the
   // file, so count only once the writer is gone too.
@@ -168,9 +200,30 @@ TEST(SnapshotStore, UnreadableFilesAreSkippedWithTheirReason) {
                           "Skipped junk.hxsnap: file is not a database",
                           "Skipped newer.hxsnap: This snapshot was created by a newer version of Halvexa.",
                           "Skipped nometa.hxsnap: The snapshot file has no metadata.",
-                          "Skipped x.hxsnap: no such table: meta",
+                          "Skipped x.hxsnap: " + (dir / "x.hxsnap") + " is not a Halvexa snapshot: it has no table meta.",
                       }));
   EXPECT_TRUE(ListSnapshots(dir.Path(), nullptr).size() == 1u);
+}
+
+// SQLite's POSIX layer stopped at 512 bytes of full path; Windows takes 32,767 characters.
+TEST(SnapshotStore, DeepPathsOfMoreThan512BytesAreWrittenListedAndRead) {
+  test::TTempFolder dir;
+  std::string folder = dir.Path();
+  while (folder.size() < 700) folder += kPathSeparator + std::string(100, 'd');
+  ASSERT_TRUE(ForceDirectories(folder));
+  const std::string path = folder + kPathSeparator + "deep.hxsnap";
+  ASSERT_GT(path.size(), 700u);
+  test::BuildSampleSnapshot(path, "Deep");
+  EXPECT_EQ(ReadSnapshotMeta(path)->Name, "Deep");
+  std::vector<std::string> messages;
+  TSnapshotMetaList list = ListSnapshots(folder, &messages);
+  ASSERT_EQ(list.size(), 1u);
+  EXPECT_EQ(list[0]->FilePath, path);
+  EXPECT_TRUE(messages.empty());
+  TSqliteConnection conn = OpenSnapshotReadOnly(path);
+  TSqliteStatement query = conn.Prepare("SELECT COUNT(*) FROM reg_keys");
+  ASSERT_TRUE(query.Step());
+  EXPECT_EQ(query.ColumnInt64(0), 2);
 }
 
 TEST(SnapshotStore, MissingFolderIsAnEmptyListWithoutMessage) {

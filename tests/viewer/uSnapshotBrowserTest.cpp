@@ -270,15 +270,15 @@ TEST_F(SnapshotBrowserTest, FilesThatAreNotSnapshots) {
       },
       Exception);
 
-  // An empty file is a valid, empty database without the tables; the failed count leaves the
-  // browser usable for the next call.
+  // An empty file is a valid, empty database without the tables: refused at once, by name.
   const std::string empty = *FFolder / "empty.hxsnap";
   WriteFileBytes(empty, "");
-  TSnapshotBrowser browser(empty);
-  EXPECT_THROW(browser.Count(vcRegKeys, ""), Exception);
-  TPageRows rows = {{"stale"}};
-  EXPECT_THROW(browser.LoadPage(vcWarnings, "x", 0, 500, rows), Exception);
-  EXPECT_TRUE(rows.empty());
+  try {
+    TSnapshotBrowser browser(empty);
+    FAIL() << "a file without tables opened";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), empty + " is not a Halvexa snapshot: it has no table reg_keys.");
+  }
   EXPECT_EQ(ReadFileBytes(empty), "");
 }
 

@@ -1,0 +1,103 @@
+#include "snapshot/uSnapshotFileErrors.h"
+
+#include <cerrno>
+
+#include "model/uUtil.h"
+#include "platform/uFileOps.h"
+#include "platform/uUnicode.h"
+
+namespace hx {
+
+namespace {
+
+// The longest name of one file or folder: 255 UTF-16 units on NTFS, 255 bytes on the file
+// systems of other systems.
+constexpr std::size_t kLongestName = 255;
+
+bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool NameTooLong(std::string_view name) {
+#ifdef _WIN32
+  return Utf16Length(name) > kLongestName;
+#else
+  return name.size() > kLongestName;
+#endif
+}
+
+// The part of path up to and including the first name that is too long; empty when none is.
+std::string FirstTooLongName(const std::string& path) {
+  std::size_t start = 0;
+  while (start <= path.size()) {
+    std::size_t end = start;
+    while (end < path.size() && !IsSeparator(path[end])) ++end;
+    if (NameTooLong(std::string_view(path).substr(start, end - start))) return path.substr(0, end);
+    start = end + 1;
+  }
+  return {};
+}
+
+// The nearest folder of path (itself included) that is a file; empty when none is.
+std::string FileInPlaceOfFolder(const std::string& folder) {
+  std::string current = folder;
+  while (!current.empty()) {
+    if (FileExists(current)) return current;
+    if (DirectoryExists(current)) return {};
+    std::string parent = ExtractFileDir(current);
+    if (parent == current) break;
+    current = std::move(parent);
+  }
+  return {};
+}
+
+bool IsInUse(int systemCode) {
+#ifdef _WIN32
+  return systemCode == 32 || systemCode == 33;  // ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION
+#else
+  return systemCode == ETXTBSY || systemCode == EBUSY;
+#endif
+}
+
+bool IsPathTooLong(int systemCode) {
+#ifdef _WIN32
+  return systemCode == 206;  // ERROR_FILENAME_EXCED_RANGE
+#else
+  return systemCode == ENAMETOOLONG;
+#endif
+}
+
+// Causes that the shape of the path alone shows, whatever the operation.
+std::string ExplainPathShape(const std::string& path, const std::string& folder) {
+  const std::string tooLong = FirstTooLongName(path);
+  if (!tooLong.empty()) {
+    if (tooLong.size() == path.size()) return "The file name " + path + " is too long.";
+    return "The folder name " + tooLong + " is too long.";
+  }
+  const std::string file = FileInPlaceOfFolder(folder);
+  if (!file.empty()) return file + " is a file, not a folder.";
+  return {};
+}
+
+}  // namespace
+
+std::string ExplainOpenFailure(const std::string& path, bool writing, int systemCode, std::string_view detail) {
+  const std::string folder = ExtractFileDir(path);
+  std::string shape = ExplainPathShape(path, folder);
+  if (!shape.empty()) return shape;
+  if (DirectoryExists(path)) return path + " is a folder, not a file.";
+  if (IsPathTooLong(systemCode)) return "The path " + path + " is too long.";
+  if (IsInUse(systemCode)) return path + " is in use by another program.";
+  if (!folder.empty() && !DirectoryExists(folder)) return "The folder " + folder + " does not exist.";
+  // Both of SQLite's file layers retry a failed read-write open as read-only, so the error
+  // left behind is that of the retry: a folder that exists but takes no new file is the cause.
+  if (writing && !FileExists(path)) return "The folder " + folder + " is read-only or cannot be written to.";
+  if (writing) return path + " is read-only or in use by another program.";
+  return Format("%s could not be opened: %.*s.", path.c_str(), static_cast<int>(detail.size()), detail.data());
+}
+
+std::string ExplainFolderFailure(const std::string& folder) {
+  std::string shape = ExplainPathShape(folder, folder);
+  if (!shape.empty()) return shape;
+  return "The folder " + folder + " could not be created: its parent is read-only or cannot be written to.";
+}
+
+}  // namespace hx
