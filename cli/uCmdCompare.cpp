@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/uSettings.h"
+#include "settings/uSettings.h"
 #include "cli/uCliCommands.h"
 #include "cli/uCliFormat.h"
 #include "compare/uDiffSort.h"

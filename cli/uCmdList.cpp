@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "app/uSettings.h"
+#include "settings/uSettings.h"
 #include "cli/uCliCommands.h"
 #include "cli/uCliFormat.h"
 #include "model/uErrors.h"

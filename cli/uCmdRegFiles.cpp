@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/uSettings.h"
+#include "settings/uSettings.h"
 #include "cli/uCliCommands.h"
 #include "cli/uCliSearch.h"
 #include "model/uErrors.h"

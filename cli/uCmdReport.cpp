@@ -1,7 +1,7 @@
 // halvexa-cli report: the HTML report the main window's Export Report writes.
 #include <string>
 
-#include "app/uSettings.h"
+#include "settings/uSettings.h"
 #include "cli/uCliCommands.h"
 #include "cli/uConsole.h"
 #include "compare/uDiffExport.h"

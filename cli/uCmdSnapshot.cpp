@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/uSettings.h"
+#include "settings/uSettings.h"
 #include "capture/uSnapshotEngine.h"
 #include "work/uWorker.h"
 #include "cli/uCliCommands.h"

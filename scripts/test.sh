@@ -19,6 +19,9 @@ print_summaries() {
 
 status=0
 
+echo "== layers"
+"$here/scripts/check-layers.sh" || status=1
+
 echo "== native build"
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"

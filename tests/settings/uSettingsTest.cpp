@@ -1,11 +1,11 @@
-#include "app/uSettings.h"
+#include "settings/uSettings.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/uIniFile.h"
+#include "settings/uIniFile.h"
 #include "model/uErrors.h"
 #include "platform/memory/uMemSystem.h"
 #include "platform/uFileOps.h"

@@ -1,9 +1,9 @@
-#include "app/uSettings.h"
+#include "settings/uSettings.h"
 
 #include <charconv>
 #include <cmath>
 
-#include "app/uIniFile.h"
+#include "settings/uIniFile.h"
 #include "model/uUtil.h"
 #include "platform/uFileOps.h"
 #include "platform/uFolderList.h"
