@@ -41,7 +41,7 @@ void AppendJsonAscii(std::string& out, char c) {
     case '\r': out += "\\r"; return;
     case '\t': out += "\\t"; return;
     default:
-      if (static_cast<unsigned char>(c) < 0x20)
+      if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
         out += Format("\\u%04X", static_cast<unsigned>(c));
       else
         out += c;
@@ -56,6 +56,8 @@ void AppendJsonUnits(std::string& out, std::string_view text) {
     const char32_t unit = units[i];
     if (unit < 0x80) {
       AppendJsonAscii(out, static_cast<char>(unit));
+    } else if (unit <= 0x9F) {
+      out += Format("\\u%04X", static_cast<unsigned>(unit));
     } else if (!IsSurrogate(unit)) {
       AppendUtf8(out, unit);
     } else if (IsHighSurrogate(unit) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) {
@@ -63,6 +65,30 @@ void AppendJsonUnits(std::string& out, std::string_view text) {
       ++i;
     } else {
       out += Format("\\u%04X", static_cast<unsigned>(unit));
+    }
+  }
+}
+
+bool IsC1Control(std::string_view text, std::size_t at) {
+  return static_cast<unsigned char>(text[at]) == 0xC2 && at + 1 < text.size() &&
+         static_cast<unsigned char>(text[at + 1]) >= 0x80 && static_cast<unsigned char>(text[at + 1]) <= 0x9F;
+}
+
+// keepStructure keeps LF, CR before LF and tab: the lines and fields of the output itself.
+void AppendPrintableText(std::string& out, std::string_view text, bool keepStructure) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x20) {
+      const bool structure = c == '\n' || c == '\t' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
+      if (keepStructure && structure) out += c;
+      else out += EscapeControlChars(text.substr(i, 1));
+    } else if (code == 0x7F) {
+      out += "\\x7F";
+    } else if (IsC1Control(text, i)) {
+      out += Format("\\x%.2X", static_cast<unsigned>(static_cast<unsigned char>(text[++i])));
+    } else {
+      out += c;
     }
   }
 }
@@ -83,20 +109,21 @@ void FillFields(const TDiffRow& row, bool withHidden, std::string_view (&fields)
 
 }  // namespace
 
-void AppendTsvField(std::string& out, std::string_view text) {
-  for (const char c : text) {
-    switch (c) {
-      case '\t': out += "\\t"; break;
-      case '\r': out += "\\r"; break;
-      case '\n': out += "\\n"; break;
-      default: out += c;
-    }
-  }
+void AppendPrintable(std::string& out, std::string_view text) {
+  AppendPrintableText(out, text, false);
 }
 
-std::string TsvField(std::string_view text) {
+std::string Printable(std::string_view text) {
   std::string out;
-  AppendTsvField(out, text);
+  out.reserve(text.size());
+  AppendPrintable(out, text);
+  return out;
+}
+
+std::string ConsoleSafe(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendPrintableText(out, text, true);
   return out;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "cli/uCliFormat.h"
 #include "cli/uConsole.h"
 
 namespace hx {
@@ -15,10 +16,12 @@ public:
   virtual void Err(std::string_view text) = 0;
 };
 
+// Everything printed passes ConsoleSafe here, whichever command made it: a control character
+// from a snapshot never reaches the terminal or a redirected file as it is.
 class TConsoleOutput final : public TCliOutput {
 public:
-  void Out(std::string_view text) override { WriteConsoleText(TConsoleStream::Out, text); }
-  void Err(std::string_view text) override { WriteConsoleText(TConsoleStream::Err, text); }
+  void Out(std::string_view text) override { WriteConsoleText(TConsoleStream::Out, ConsoleSafe(text)); }
+  void Err(std::string_view text) override { WriteConsoleText(TConsoleStream::Err, ConsoleSafe(text)); }
 };
 
 // Collects many small pieces of stdout text and passes them on in large blocks, so that a

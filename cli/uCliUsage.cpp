@@ -54,21 +54,25 @@ constexpr TUsage kUsages[] = {
     {TCliCommand::Compare, "halvexa-cli compare OLDER NEWER [--all] [--format tsv|json]",
      "Compares two snapshots, from the older to the newer by their creation time whatever\n"
      "the order given, and prints every difference, sorted as the Compare window lists them.\n"
-     "A summary goes to stderr.\n"
+     "A summary goes to stderr: the rows listed by category and kind, and the number hidden.\n"
      "\n"
      "  --all             also the hidden rows (background changes, duplicate registry views,\n"
      "                    hives loaded in only one snapshot), with the columns Hidden (none,\n"
-     "                    duplicate, background or hiveload) and Note\n"
-     "  --format FORMAT   tsv (default): a header line, then one row per line with the columns\n"
-     "                    Category, Kind, Group, Item, Type, Old and New; a tab, CR or LF in a\n"
-     "                    field is written as \\t, \\r or \\n\n"
-     "                    json: an array of objects with the same keys\n"
+     "                    duplicate, background or hiveload) and Note; the summary's counts\n"
+     "                    then count them too\n"
+     "  --format FORMAT   tsv (default), for reading: a header line, then one row per line\n"
+     "                    with the columns Category, Kind, Group, Item, Type, Old and New; a\n"
+     "                    control character in a field is written as \\t, \\r, \\n, \\0 or\n"
+     "                    \\xHH, but a backslash is not escaped, so such a text cannot always\n"
+     "                    be told from the same text written out\n"
+     "                    json: an array of objects with the same keys, holding the exact texts\n"
      "\n"
      "Exit codes: 0 no difference shown, 1 differences shown, 2 failed or wrong usage.\n"},
     {TCliCommand::Report, "halvexa-cli report OLDER NEWER OUT.html",
      "Writes every difference between two snapshots (older to newer by creation time) as one\n"
-     "self-contained HTML report, replacing OUT.html, and prints the number of differences\n"
-     "written and the report's path.\n"
+     "self-contained HTML report, replacing OUT.html once the report is complete, and prints\n"
+     "the number of differences written and the report's path. A failed or cancelled export\n"
+     "leaves an existing OUT.html as it was. OUT.html cannot be one of the two snapshots.\n"
      "\n"
      "Exit codes: 0 done, 2 failed or wrong usage, 130 cancelled (Ctrl+C).\n"},
     {TCliCommand::Browse, "halvexa-cli browse FILE CATEGORY [--search TEXT] [--page N]",

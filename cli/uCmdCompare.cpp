@@ -20,7 +20,7 @@ constexpr int kCategoryCount = 5;
 constexpr int kKindCount = 3;
 
 struct TCompareCounts {
-  int64_t Shown[kCategoryCount][kKindCount] = {};
+  int64_t Listed[kCategoryCount][kKindCount] = {};  // the rows printed, hidden ones too with --all
   int64_t Visible = 0;  // rows whose hide reason is none
   int64_t Hidden = 0;
   int64_t Printed = 0;
@@ -31,13 +31,10 @@ bool IsShown(const TDiffRow& row, bool all) { return all || row.Hidden == hrNone
 TCompareCounts Count(const TDiffRowList& rows, bool all) {
   TCompareCounts counts;
   for (const auto& row : rows) {
-    if (row->Hidden == hrNone) {
-      ++counts.Shown[row->Category][row->Kind];
-      ++counts.Visible;
-    } else {
-      ++counts.Hidden;
-    }
-    if (IsShown(*row, all)) ++counts.Printed;
+    ++(row->Hidden == hrNone ? counts.Visible : counts.Hidden);
+    if (!IsShown(*row, all)) continue;
+    ++counts.Listed[row->Category][row->Kind];
+    ++counts.Printed;
   }
   return counts;
 }
@@ -68,16 +65,17 @@ void PrintRows(const TDiffRowList& rows, const TCliOptions& options, TCliOutput&
 }
 
 std::string Described(const TSnapshotMeta& meta) {
-  return "\"" + meta.Name + "\" (" + FixedDateTimeText(meta.CreatedLocal) + ") " + meta.FilePath;
+  return "\"" + Printable(meta.Name) + "\" (" + FixedDateTimeText(meta.CreatedLocal) + ") " + Printable(meta.FilePath);
 }
 
 std::string Summary(const TSnapshotPair& pair, const TCompareCounts& counts, bool all) {
   std::string text = "Older: " + Described(*pair.Older) + "\nNewer: " + Described(*pair.Newer) + "\n";
   if (!SameTextAscii(pair.Older->ScopeDescription, pair.Newer->ScopeDescription))
-    text += "Note: these snapshots recorded different items (" + pair.Older->ScopeDescription + " | " +
-            pair.Newer->ScopeDescription + "); whatever only one of them recorded shows as added or removed.\n";
+    text += "Note: these snapshots recorded different items (" + Printable(pair.Older->ScopeDescription) + " | " +
+            Printable(pair.Newer->ScopeDescription) +
+            "); whatever only one of them recorded shows as added or removed.\n";
   for (int category = 0; category < kCategoryCount; ++category) {
-    const int64_t* kinds = counts.Shown[category];
+    const int64_t* kinds = counts.Listed[category];
     text += Format("%s: %lld added, %lld removed, %lld modified\n",
                    DiffCategoryName(static_cast<TDiffCategory>(category)), static_cast<long long>(kinds[dkAdded]),
                    static_cast<long long>(kinds[dkRemoved]), static_cast<long long>(kinds[dkModified]));

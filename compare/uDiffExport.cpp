@@ -8,6 +8,7 @@
 #include "compare/uSnapshotDiff.h"
 #include "platform/uFileOps.h"
 #include "platform/uPlatform.h"
+#include "platform/uTempFile.h"
 
 namespace hx {
 
@@ -28,8 +29,21 @@ std::string_view HiveOf(std::string_view item) {
   return second == std::string_view::npos ? item : item.substr(0, second);
 }
 
-void DeleteIfPresent(const std::string& path) {
-  if (FileExists(path)) DeleteFileAt(path);
+bool IsSnapshotFile(const std::string& path, const TSnapshotMeta& snapshot) {
+  return !snapshot.FilePath.empty() &&
+         (IsSameFile(path, snapshot.FilePath) || AbsolutePath(path) == AbsolutePath(snapshot.FilePath));
+}
+
+// Writing the report, or one of its temporary files, onto a snapshot it compares would destroy
+// that snapshot (and a failed export would delete it).
+void RefuseSnapshotAsTarget(const std::string& target, const TSnapshotMeta& snapshot) {
+  if (IsSnapshotFile(target, snapshot))
+    throw Exception("The report cannot be written to " + target + ": that is the snapshot file " +
+                    snapshot.FilePath + " it compares. Choose another file name.");
+  for (const char* suffix : {kReportShownSuffix, kReportHiddenSuffix, kReportPageSuffix})
+    if (IsSnapshotFile(target + suffix, snapshot))
+      throw Exception("The report cannot be written to " + target + ": its temporary file " + target + suffix +
+                      " is the snapshot file " + snapshot.FilePath + " it compares. Choose another file name.");
 }
 
 }  // namespace
@@ -133,41 +147,30 @@ void TReportBody::Finish() {
 
 int64_t WriteDifferenceReport(const std::string& AFileName, const TSnapshotMeta& Older, const TSnapshotMeta& Newer,
                               const TReportFillProc& AFill) {
-  const std::string shownFile = AFileName + ".part";
-  const std::string hiddenFile = AFileName + ".part2";
-  const std::string pageFile = AFileName + ".tmp";
-  std::unique_ptr<TReportBody> body;
-  std::unique_ptr<TReportWriter> page;
-  try {
-    body = std::make_unique<TReportBody>(shownFile, hiddenFile);
-    AFill(*body);
-    body->Finish();
-    const int64_t total = body->Shown().Total() + body->Hidden().Total() + body->HiveTotal();
-    // Written aside and renamed, so that the report's name never shows a half-written page.
-    page = std::make_unique<TReportWriter>(pageFile);
-    WriteReportPage(*page, Older, Newer, *body, shownFile, hiddenFile);
-    page->Close(true);
-    page.reset();
-    body.reset();
-    DeleteIfPresent(shownFile);
-    DeleteIfPresent(hiddenFile);
-    if (!MoveFileReplacing(pageFile, AFileName)) throw Exception("The report could not be saved as " + AFileName + ".");
-    return total;
-  } catch (...) {
-    // Closed first: Windows does not delete a file that is still open.
-    page.reset();
-    body.reset();
-    DeleteIfPresent(shownFile);
-    DeleteIfPresent(hiddenFile);
-    DeleteIfPresent(pageFile);
-    DeleteIfPresent(AFileName);
-    throw;
+  // Declared before the writers, so that every file is closed before it is discarded (Windows
+  // deletes no file that is still open). A failure discards only these: a report already under
+  // AFileName stays as it was.
+  TTempFile shownFile(AFileName, kReportShownSuffix);
+  TTempFile hiddenFile(AFileName, kReportHiddenSuffix);
+  TTempFile pageFile(AFileName, kReportPageSuffix);
+  TReportBody body(shownFile.Path(), hiddenFile.Path());
+  AFill(body);
+  body.Finish();
+  const int64_t total = body.Shown().Total() + body.Hidden().Total() + body.HiveTotal();
+  {
+    TReportWriter page(pageFile.Path());
+    WriteReportPage(page, Older, Newer, body, shownFile.Path(), hiddenFile.Path());
+    page.Close(true);
   }
+  if (!pageFile.Keep()) throw Exception("The report could not be saved as " + AFileName + ".");
+  return total;
 }
 
 int64_t ExportDifferencesHtml(const std::string& FileName, const TSnapshotMeta& Older, const TSnapshotMeta& Newer,
                               const TSnapshotCancelFunc& Cancel, const TSnapshotProgressProc& Progress,
                               const std::string& IgnoreListPath) {
+  RefuseSnapshotAsTarget(FileName, Older);
+  RefuseSnapshotAsTarget(FileName, Newer);
   const TNoiseFilter Noise(IgnoreListPath);
   return WriteDifferenceReport(FileName, Older, Newer, [&](TReportBody& Body) {
     CompareSnapshotsToSink(

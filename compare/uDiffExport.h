@@ -79,17 +79,24 @@ private:
 // Puts the rows into the body (ExportDifferencesHtml runs the comparison here).
 using TReportFillProc = std::function<void(TReportBody& Body)>;
 
-// Writes the report of whatever AFill adds to AFileName (replacing a file there) and returns
-// listed + hidden rows + hive entries. The part files are AFileName + ".part" and ".part2";
-// the page is written under AFileName + ".tmp" and renamed when complete. On any failure,
-// cancellation included, the part files, the temporary page and AFileName are removed and
-// the exception passes on.
+// The report's temporary files beside it: the listed rows, the hidden rows and the page.
+inline constexpr const char* kReportShownSuffix = ".part";
+inline constexpr const char* kReportHiddenSuffix = ".part2";
+inline constexpr const char* kReportPageSuffix = ".tmp";
+
+// Writes the report of whatever AFill adds to AFileName (replacing a file there only once the
+// page is complete) and returns listed + hidden rows + hive entries. The rows go to the part
+// files, the page is written under its temporary name and moved onto AFileName as the last
+// step. On any failure, cancellation included, the temporary files are removed, a file already
+// at AFileName is left as it was, and the exception passes on.
 int64_t WriteDifferenceReport(const std::string& AFileName, const TSnapshotMeta& Older, const TSnapshotMeta& Newer,
                               const TReportFillProc& AFill);
 
 // Compares Older.FilePath with Newer.FilePath (older first) and writes every difference,
 // classified by a noise filter of its own (with the user's ignore list at IgnoreListPath, none
 // when empty), as the report AFileName. Cancel and Progress go to the comparer unchanged.
+// Refuses, before anything is written, a FileName that is one of the two snapshot files (or
+// whose temporary files would be), however the path is spelled.
 int64_t ExportDifferencesHtml(const std::string& FileName, const TSnapshotMeta& Older, const TSnapshotMeta& Newer,
                               const TSnapshotCancelFunc& Cancel = {}, const TSnapshotProgressProc& Progress = {},
                               const std::string& IgnoreListPath = {});

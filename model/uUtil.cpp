@@ -91,11 +91,72 @@ bool HasControl(std::string_view text) {
   return false;
 }
 
+// Data that is not well-formed for its type reads as its text followed by every byte in hex:
+// the text alone drops bytes (NULs, an odd last byte, surplus terminators), and the comparer
+// would see two different values as one. Well-formed data keeps its text, so that files
+// taken before still compare cleanly with files taken now.
+constexpr std::string_view kBytesOpen = "[bytes: ";
+
+bool IsHexDump(std::string_view text) {
+  if (text.empty()) return true;
+  if ((text.size() + 1) % 3 != 0) return false;
+  const auto isDigit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+  for (std::size_t i = 0; i < text.size(); i += 3) {
+    if (!isDigit(text[i]) || !isDigit(text[i + 1])) return false;
+    if (i + 2 < text.size() && text[i + 2] != ' ') return false;
+  }
+  return true;
+}
+
+// Whether the text ends the way WithBytes ends it. The hex dump and the "]" after it never
+// hold kBytesOpen, so the last occurrence is where the bytes begin.
+bool EndsWithBytes(std::string_view text) {
+  if (text.empty() || text.back() != ']') return false;
+  const std::size_t open = text.rfind(kBytesOpen);
+  if (open == std::string_view::npos) return false;
+  const std::size_t dump = open + kBytesOpen.size();
+  return IsHexDump(text.substr(dump, text.size() - 1 - dump));
+}
+
+std::string WithBytes(std::string text, const uint8_t* bytes, std::size_t count) {
+  if (!text.empty()) text += ' ';
+  text += kBytesOpen;
+  text += HexDump(bytes, count);
+  text += ']';
+  return text;
+}
+
+// The bytes can be read back from the end of a text that WithBytes made, so two of them never
+// match unless their bytes do; a well-formed text that happens to end like one gets its bytes
+// as well, so it never matches a malformed value's text either.
+std::string Exact(std::string text, bool wellFormed, const uint8_t* bytes, std::size_t count) {
+  if (wellFormed && !EndsWithBytes(text)) return text;
+  return WithBytes(std::move(text), bytes, count);
+}
+
+// Well-formed: whole UTF-16 units with no NUL but an optional terminator. With or without the
+// terminator the string reads the same to every program (and both forms are common), so the
+// two keep one text.
 std::string RenderString(const uint8_t* bytes, std::size_t count) {
-  if (count >= 2 && bytes[count - 1] == 0 && bytes[count - 2] == 0) count -= 2;
-  const std::u16string& units = DecodeUnits(bytes, count / 2, true);
-  std::string text = Utf16ToUtf8(units.data(), units.size());
-  return HasControl(text) ? EscapeControlChars(text) : text;
+  std::size_t textBytes = count;
+  if (textBytes >= 2 && bytes[textBytes - 1] == 0 && bytes[textBytes - 2] == 0) textBytes -= 2;
+  const std::size_t units = textBytes / 2;
+  const std::u16string& decoded = DecodeUnits(bytes, units, true);
+  const bool wellFormed = textBytes % 2 == 0 && decoded.size() == units;
+  std::string text = Utf16ToUtf8(decoded.data(), decoded.size());
+  if (HasControl(text)) text = EscapeControlChars(text);
+  return Exact(std::move(text), wellFormed, bytes, count);
+}
+
+// Well-formed: strings each ended by a NUL, then the NUL that ends the list, the last string
+// not empty (the text drops empty strings from the end); a lone NUL is the empty list. Inner
+// empty strings keep their place in the text, so they are allowed.
+bool IsWellFormedMultiString(const uint8_t* bytes, std::size_t count) {
+  const auto isNul = [bytes](std::size_t unit) { return bytes[2 * unit] == 0 && bytes[2 * unit + 1] == 0; };
+  if (count % 2 != 0) return false;
+  const std::size_t units = count / 2;
+  if (units == 1) return isNul(0);
+  return units >= 3 && isNul(units - 1) && isNul(units - 2) && !isNul(units - 3);
 }
 
 std::string RenderMultiString(const uint8_t* bytes, std::size_t count) {
@@ -105,18 +166,19 @@ std::string RenderMultiString(const uint8_t* bytes, std::size_t count) {
   std::string_view rest = all;
   while (!rest.empty() && rest.back() == '\0') rest.remove_suffix(1);
   std::string text;
-  if (rest.empty()) return text;
-  text.reserve(rest.size() + 16);
-  for (;;) {
-    const std::size_t end = rest.find('\0');
-    const std::string_view piece = rest.substr(0, end);
-    if (HasControl(piece)) text += EscapeControlChars(piece);
-    else text += piece;
-    if (end == std::string_view::npos) break;
-    text += " | ";
-    rest.remove_prefix(end + 1);
+  if (!rest.empty()) {
+    text.reserve(rest.size() + 16);
+    for (;;) {
+      const std::size_t end = rest.find('\0');
+      const std::string_view piece = rest.substr(0, end);
+      if (HasControl(piece)) text += EscapeControlChars(piece);
+      else text += piece;
+      if (end == std::string_view::npos) break;
+      text += " | ";
+      rest.remove_prefix(end + 1);
+    }
   }
-  return text;
+  return Exact(std::move(text), IsWellFormedMultiString(bytes, count), bytes, count);
 }
 
 // Exactly `digits` ASCII digits as a number; false for anything else.
@@ -224,14 +286,16 @@ std::string RenderRegData(uint32_t type, const uint8_t* bytes, std::size_t count
       return RenderString(bytes, count);
     case kRegMultiSz:
       return RenderMultiString(bytes, count);
+    // A number of any other length than its own is shown as bytes only: no number would be
+    // the right one, and a hex dump never reads like a number's text.
     case kRegDword:
-      if (count < 4) return HexDump(bytes, count);
+      if (count != 4) return HexDump(bytes, count);
       return NumberText<uint32_t, int32_t>(ReadLe32(bytes), 8);
     case kRegDwordBigEndian:
-      if (count < 4) return {};
+      if (count != 4) return HexDump(bytes, count);
       return NumberText<uint32_t, int32_t>(ReadBe32(bytes), 8);
     case kRegQword:
-      if (count < 8) return {};
+      if (count != 8) return HexDump(bytes, count);
       return NumberText<uint64_t, int64_t>(ReadLe64(bytes), 16);
     default:
       return HexDump(bytes, count);

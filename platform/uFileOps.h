@@ -25,6 +25,10 @@ bool ReadWholeFile(std::string_view path, std::string& bytes);
 // Creates or truncates the file and writes the bytes, flushed to the disk before it returns so
 // that a rename which follows never publishes a half-written file.
 bool WriteWholeFile(std::string_view path, std::string_view bytes);
+// Whether the two paths name one existing file however each is spelled (letter case, a short
+// name, another drive letter for the same folder, a link): the same file on the same volume.
+// False when either is missing or cannot be looked at.
+bool IsSameFile(std::string_view a, std::string_view b);
 // The size in bytes, or -1 when it cannot be read.
 int64_t FileSizeOf(std::string_view path);
 // The path made absolute against the current folder, "." and ".." resolved (GetFullPathNameW);

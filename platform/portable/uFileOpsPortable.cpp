@@ -111,6 +111,13 @@ int64_t FileSizeOf(std::string_view path) {
   }
 }
 
+bool IsSameFile(std::string_view a, std::string_view b) {
+  return Guarded([&] {
+    std::error_code ec;
+    return fs::equivalent(PathOf(a), PathOf(b), ec) && !ec;
+  });
+}
+
 std::string AbsolutePath(std::string_view path) {
   try {
     std::error_code ec;

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/win32/uWin32Handles.h"
 #include "platform/win32/uWin32Text.h"
 
 namespace hx {
@@ -16,6 +17,14 @@ bool IsFolder(DWORD attributes) {
 }
 
 bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// No access is asked for, so a file that another program holds open is still looked at.
+bool IdentityOf(std::string_view path, BY_HANDLE_FILE_INFORMATION& info) {
+  const UniqueKernelHandle file(::CreateFileW(WidenPath(path).c_str(), 0,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  return file && ::GetFileInformationByHandle(file.get(), &info) != FALSE;
+}
 
 }  // namespace
 
@@ -57,6 +66,12 @@ bool MoveFileReplacing(std::string_view from, std::string_view to) {
 
 bool CopyFileTo(std::string_view from, std::string_view to, bool failIfExists) {
   return ::CopyFileW(WidenPath(from).c_str(), WidenPath(to).c_str(), failIfExists ? TRUE : FALSE) != FALSE;
+}
+
+bool IsSameFile(std::string_view a, std::string_view b) {
+  BY_HANDLE_FILE_INFORMATION x{}, y{};
+  return IdentityOf(a, x) && IdentityOf(b, y) && x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
+         x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
 }
 
 int64_t FileSizeOf(std::string_view path) {

@@ -149,6 +149,7 @@ TEST_F(CliCommandsTest, CompareAllAddsTheHiddenRowsWithReasonAndNote) {
                           "\tKey\t\t\tbackground\tHardware list that Windows rebuilds at every start");
   EXPECT_EQ(lines[5], std::string(kDemoValueLine) + "\tnone\t");
   EXPECT_TRUE(Has(run.Err, "\n7 of 7 difference(s) shown.\n"));
+  EXPECT_TRUE(Has(run.Err, "\nRegistry: 4 added, 0 removed, 0 modified\n")) << "the counts count what is listed";
 }
 
 TEST_F(CliCommandsTest, ThePairIsOrderedByCreationTimeWhateverTheOrderGiven) {
@@ -288,6 +289,70 @@ TEST_F(CliCommandsTest, ReportWritesThePageAndSaysWhere) {
   EXPECT_EQ(run.ExitCode, 2);
   EXPECT_TRUE(Has(run.Err, "halvexa-cli: The differences could not be exported. ")) << run.Err;
   EXPECT_FALSE(FileExists(FTemp / "never.html"));
+}
+
+// The report may not land on a snapshot it compares: the snapshot stays as it was, and so does
+// an earlier report when the export fails.
+TEST_F(CliCommandsTest, ReportRefusesAnInputAsItsTargetAndKeepsAnEarlierReport) {
+  const std::string bytes = test::ReadFileBytes(FAfter);
+  TRun run = Run({"report", FBefore, FAfter, FAfter});
+  EXPECT_EQ(run.ExitCode, 2);
+  EXPECT_EQ(run.Err, "halvexa-cli: The differences could not be exported. The report cannot be written to " +
+                         FAfter + ": that is the snapshot file " + FAfter + " it compares. Choose another file name.\n");
+  EXPECT_EQ(test::ReadFileBytes(FAfter), bytes);
+
+  const std::string target = FTemp / "report.html";
+  test::WriteFileBytes(target, "earlier report");
+  const std::string junk = FTemp / "junk.hxsnap";
+  test::WriteFileBytes(junk, "not a database");
+  run = Run({"report", FBefore, junk, target});
+  EXPECT_EQ(run.ExitCode, 2);
+  EXPECT_EQ(test::ReadFileBytes(target), "earlier report");
+}
+
+// Every text a snapshot brings (names, computer, paths, value names) is written out when it
+// holds control characters, on stdout and stderr alike, so nothing reaches the terminal raw.
+TEST_F(CliCommandsTest, ControlCharactersFromASnapshotArePrintedWrittenOut) {
+  const std::string path = FTemp / "hostile.hxsnap";
+  {
+    TSnapshotScope scope;
+    scope.RegistryRoots = {rrHKLM};
+    TSnapshotBuilder builder(path, "x", &scope);
+    builder.Open();
+    int64_t id = 0;
+    builder.AddRegistryKey("HKEY_LOCAL_MACHINE\\SOFTWARE\\Esc\x1B[31m", id);
+    builder.AddRegistryValue(id, std::string("nul\0name", 8), kSz, "bell\x07");
+    TSnapshotMeta meta;
+    meta.Name = "Evil\x1B]0;owned\x07\nName: forged";
+    meta.ComputerName = "PC\x1B[2J\xC2\x9B" "31m";
+    meta.CreatedLocal = {2026, 1, 11, 9, 0, 0, 0};
+    meta.ScopeDescription = scope.Describe();
+    builder.Finish(meta);
+  }
+  const auto expectNoRawControl = [](const std::string& text, const char* what) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      const bool lineOrField = c == '\n' || c == '\t' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n');
+      EXPECT_TRUE((c >= 0x20 && c != 0x7F) || lineOrField) << what << " has the raw code " << int(c) << " at " << i;
+      EXPECT_FALSE(c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) <= 0x9F) << what;
+    }
+  };
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"info", path}, {"list", FTemp.Path()}, {"compare", FBefore, path},
+        {"compare", FBefore, path, "--all"}, {"browse", path, "values"}, {"browse", path, "keys"}}) {
+    const TRun run = Run(args);
+    SCOPED_TRACE(args[0] + " " + args.back());
+    EXPECT_LT(run.ExitCode, 2) << run.Err;
+    expectNoRawControl(run.Out, "stdout");
+    expectNoRawControl(run.Err, "stderr");
+  }
+  const TRun info = Run({"info", path});
+  EXPECT_TRUE(Has(info.Out, "Name: Evil\\x1B]0;owned\\x07\\nName: forged\r\n")) << info.Out;
+  EXPECT_TRUE(Has(info.Out, "Computer: PC\\x1B[2J\\x9B31m\r\n")) << info.Out;
+  const TRun compare = Run({"compare", FBefore, path});
+  EXPECT_TRUE(Has(compare.Out, "HKEY_LOCAL_MACHINE\\SOFTWARE\\Esc\\x1B[31m\\nul\\0name\tREG_SZ\t\tbell\\x07\n"))
+      << compare.Out;
+  EXPECT_TRUE(Has(compare.Err, "Newer: \"Evil\\x1B]0;owned\\x07\\nName: forged\" (")) << compare.Err;
 }
 
 TEST_F(CliCommandsTest, BrowsePrintsOnePageUnderItsCaptions) {

@@ -36,9 +36,13 @@ INSTANTIATE_TEST_SUITE_P(
         TEscapeCase{"CrLf", "line1\r\nline2\n", "line1\\r\\nline2\\n", R"("line1\r\nline2\n")"},
         TEscapeCase{"BackslashBeforeT", "C:\\temp\\new", "C:\\temp\\new", R"("C:\\temp\\new")"},
         TEscapeCase{"Quote", "say \"hi\"", "say \"hi\"", R"("say \"hi\"")"},
-        TEscapeCase{"OtherControls", std::string("\x01\b\f\x1F\x7F", 5), std::string("\x01\b\f\x1F\x7F", 5),
-                    "\"\\u0001\\b\\f\\u001F\x7F\""},
-        TEscapeCase{"EmbeddedNul", std::string("a\0b", 3), std::string("a\0b", 3), R"("a\u0000b")"},
+        TEscapeCase{"OtherControls", std::string("\x01\b\f\x1F\x7F", 5), R"(\x01\x08\x0C\x1F\x7F)",
+                    R"("\u0001\b\f\u001F\u007F")"},
+        TEscapeCase{"EmbeddedNul", std::string("a\0b", 3), R"(a\0b)", R"("a\u0000b")"},
+        TEscapeCase{"EscapeSequence", "\x1B[31mred\x1B]0;title\x07", R"(\x1B[31mred\x1B]0;title\x07)",
+                    R"("\u001B[31mred\u001B]0;title\u0007")"},
+        TEscapeCase{"C1Controls", "a\xC2\x9B" "31m\xC2\x80\xC2\xA0", "a\\x9B31m\\x80\xC2\xA0",
+                    "\"a\\u009B31m\\u0080\xC2\xA0\""},
         TEscapeCase{"NonAscii", "Gr\xC3\xBC\xC3\x9F \xE2\x9C\x93 \xF0\x9F\x98\x80", "Gr\xC3\xBC\xC3\x9F \xE2\x9C\x93 \xF0\x9F\x98\x80",
                     "\"Gr\xC3\xBC\xC3\x9F \xE2\x9C\x93 \xF0\x9F\x98\x80\""},
         TEscapeCase{"LoneHighSurrogate", "x\xED\xA0\x80y", "x\xED\xA0\x80y", R"("x\uD800y")"},
@@ -46,6 +50,14 @@ INSTANTIATE_TEST_SUITE_P(
         TEscapeCase{"ReversedPair", "\xED\xB0\x80\xED\xA0\x80", "\xED\xB0\x80\xED\xA0\x80", R"("\uDC00\uD800")"},
         TEscapeCase{"NotUtf8", "a\xFF" "b", "a\xFF" "b", "\"a\xEF\xBF\xBD" "b\""}),
     [](const ::testing::TestParamInfo<TEscapeCase>& info) { return std::string(info.param.Name); });
+
+// The console's last guard keeps the output's own line ends and tabs and writes out the rest.
+TEST(CliFormatTest, ConsoleSafeKeepsLinesAndFieldsOnly) {
+  EXPECT_EQ(ConsoleSafe("a\tb\nc\r\nd"), "a\tb\nc\r\nd");
+  EXPECT_EQ(ConsoleSafe(std::string("PC\x1B[2J\rname\0\x7F\xC2\x9B", 15)), R"(PC\x1B[2J\rname\0\x7F\x9B)");
+  EXPECT_EQ(ConsoleSafe("Stra\xC3\x9F" "e \xED\xA0\x80"), "Stra\xC3\x9F" "e \xED\xA0\x80");
+  EXPECT_EQ(ConsoleSafe("\xC2"), "\xC2") << "a cut sequence is not a control";
+}
 
 TDiffRow HiddenRow() {
   TDiffRow row(dcRegistry, dkModified, "HKLM", "HKEY_LOCAL_MACHINE\\HARDWARE", "HKEY_LOCAL_MACHINE\\HARDWARE\\X [v]",

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/uModels.h"
+#include "snapshot/uSnapshotBuilder.h"
 #include "platform/win32/uWin32Handles.h"
 #include "snapshot/uSnapshotStore.h"
 #include "tests/cli_win32/uCliProcess.h"
@@ -121,6 +122,54 @@ TEST(CliProcessTest, CompareExitCodesAndUtf8Rows) {
   EXPECT_EQ(missing.ExitCode, 2u);
   EXPECT_EQ(missing.Out, "");
   EXPECT_NE(missing.Err.find("The snapshot file does not exist."), std::string::npos) << missing.Err;
+}
+
+// Texts a snapshot brings (a computer name with escape sequences, a value name with a NUL)
+// reach the pipe written out, whichever command prints them, and a report is never written
+// over one of its snapshots.
+TEST(CliProcessTest, ASnapshotsControlCharactersNeverReachTheOutputRaw) {
+  TTestFolder folder;
+  const std::string path = Utf8(folder / L"hostile.hxsnap");
+  {
+    TSnapshotScope scope;
+    scope.RegistryRoots = {rrHKLM};
+    TSnapshotBuilder builder(path, "x", &scope);
+    builder.Open();
+    int64_t id = 0;
+    builder.AddRegistryKey("HKEY_LOCAL_MACHINE\\SOFTWARE\\Esc\x1B[31m", id);
+    builder.AddRegistryValue(id, std::string("nul\0name", 8), 1, "x");
+    TSnapshotMeta meta;
+    meta.Name = "Evil\x1B]0;owned\x07";
+    meta.ComputerName = "PC\x1B[2J";
+    meta.ScopeDescription = scope.Describe();
+    builder.Finish(meta);
+  }
+  const std::wstring file = Wide(path);
+  for (const std::vector<std::wstring>& args :
+       {std::vector<std::wstring>{L"info", file}, {L"list", folder.Path()}, {L"browse", file, L"values"},
+        {L"compare", file, file}}) {
+    const TCliRun run = RunCli(args);
+    SCOPED_TRACE(Utf8(args[0]));
+    EXPECT_LT(run.ExitCode, 2u) << run.Err;
+    for (const std::string* text : {&run.Out, &run.Err})
+      for (std::size_t i = 0; i < text->size(); ++i) {
+        const auto c = static_cast<unsigned char>((*text)[i]);
+        const bool lineOrField = c == '\n' || c == '\t' || (c == '\r' && i + 1 < text->size() && (*text)[i + 1] == '\n');
+        EXPECT_TRUE(c >= 0x20 || lineOrField) << "raw code " << int(c) << " at " << i << " in " << *text;
+      }
+  }
+  const TCliRun info = RunCli({L"info", file});
+  EXPECT_NE(info.Out.find("Name: Evil\\x1B]0;owned\\x07\r\n"), std::string::npos) << info.Out;
+  EXPECT_NE(info.Out.find("Computer: PC\\x1B[2J\r\n"), std::string::npos) << info.Out;
+  const TCliRun values = RunCli({L"browse", file, L"values"});
+  EXPECT_NE(values.Out.find("\tnul\\0name\t"), std::string::npos) << values.Out;
+
+  const std::string bytes = test::ReadWholeFile(file);
+  ASSERT_FALSE(bytes.empty());
+  const TCliRun report = RunCli({L"report", file, file, file});
+  EXPECT_EQ(report.ExitCode, 2u);
+  EXPECT_NE(report.Err.find("that is the snapshot file"), std::string::npos) << report.Err;
+  EXPECT_EQ(test::ReadWholeFile(file), bytes);
 }
 
 TEST(CliProcessTest, AFailedCaptureExitsWithOneAndLeavesNothing) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -486,10 +488,10 @@ TEST_F(DiffExportTest, AnExistingReportIsReplaced) {
   EXPECT_EQ(FText.find("ooo"), std::string::npos);
 }
 
-TEST_F(DiffExportTest, AFailureLeavesNothingBehind) {
+TEST_F(DiffExportTest, AFailureRemovesOnlyItsOwnFilesAndKeepsAnEarlierReport) {
   const TDiffRow row = Row(dcFiles, dkAdded, "C:\\x", "File");
-  // Cancelled while the rows arrive: an earlier report under that name goes too.
   test::WriteFileBytes(Target(), "earlier report");
+  // Cancelled (or a bad input, a full disk) while the rows arrive.
   EXPECT_THROW(WriteDifferenceReport(Target(), FOlder, FNewer,
                                      [&](TReportBody& body) {
                                        body.Add(row);
@@ -498,14 +500,16 @@ TEST_F(DiffExportTest, AFailureLeavesNothingBehind) {
                                        throw EScanCanceled("The comparison was cancelled.");
                                      }),
                EScanCanceled);
-  ExpectNothingLeft();
+  ExpectOnlyTarget();
+  EXPECT_EQ(test::ReadFileBytes(Target()), "earlier report");
 
   // The final name is taken by a folder: the page is complete but cannot be put in place.
+  ASSERT_TRUE(DeleteFileAt(Target()));
   ASSERT_TRUE(ForceDirectories(Target()));
   ASSERT_TRUE(ForceDirectories(Target() + kPathSeparator + "inside"));
   EXPECT_THROW(WriteDifferenceReport(Target(), FOlder, FNewer, [&](TReportBody& body) { body.Add(row); }), Exception);
   ExpectOnlyTarget();
-  EXPECT_TRUE(DirectoryExists(Target()));
+  EXPECT_TRUE(DirectoryExists(Target() + kPathSeparator + "inside"));
 }
 
 TEST_F(DiffExportTest, AMissingTargetFolderFailsWithAClearMessage) {
@@ -567,14 +571,14 @@ TEST_F(DiffExportSnapshotTest, ExportsTheComparisonWithItsBackgroundChangesClass
   EXPECT_EQ(FText.find("notes.txt"), std::string::npos);
 }
 
-TEST_F(DiffExportSnapshotTest, ACancelledExportLeavesNoFile) {
+TEST_F(DiffExportSnapshotTest, ACancelledOrFailedExportKeepsAnEarlierReport) {
+  test::WriteFileBytes(Target(), "earlier report");
   int asked = 0;
   EXPECT_THROW(ExportDifferencesHtml(Target(), FOlder, FNewer, [&] { return ++asked > 3; }), EScanCanceled);
   EXPECT_GT(asked, 3);
-  ExpectNothingLeft();
-}
+  ExpectOnlyTarget();
+  EXPECT_EQ(test::ReadFileBytes(Target()), "earlier report");
 
-TEST_F(DiffExportSnapshotTest, AMissingSnapshotFailsAndLeavesNoFile) {
   FNewer.FilePath = FTemp / "missing.hxsnap";
   try {
     ExportDifferencesHtml(Target(), FOlder, FNewer);
@@ -582,7 +586,54 @@ TEST_F(DiffExportSnapshotTest, AMissingSnapshotFailsAndLeavesNoFile) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "The second snapshot file does not exist.");
   }
-  ExpectNothingLeft();
+  ExpectOnlyTarget();
+  EXPECT_EQ(test::ReadFileBytes(Target()), "earlier report");
+}
+
+// However the target spells one of the snapshot files, nothing is written and the snapshot is
+// untouched; the message names both.
+TEST_F(DiffExportSnapshotTest, ASnapshotFileIsNeverTheTarget) {
+  const std::string newer = FNewer.FilePath;
+  const std::string bytes = test::ReadFileBytes(newer);
+  const std::string sep(1, kPathSeparator);
+  std::vector<std::string> spellings = {newer, FTemp / "sub" + sep + ".." + sep + "b.hxsnap"};
+  ASSERT_TRUE(ForceDirectories(FTemp / "sub"));
+#ifdef _WIN32
+  std::string upper = newer;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  spellings.push_back(upper);
+#else
+  const std::string link = FTemp / "link.hxsnap";
+  std::filesystem::create_hard_link(newer, link);
+  spellings.push_back(link);
+#endif
+  for (const std::string& target : spellings) {
+    SCOPED_TRACE(target);
+    try {
+      ExportDifferencesHtml(target, FOlder, FNewer);
+      FAIL() << "no exception";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), "The report cannot be written to " + target + ": that is the snapshot file " + newer +
+                                 " it compares. Choose another file name.");
+    }
+    EXPECT_EQ(test::ReadFileBytes(newer), bytes);
+    for (const char* suffix : {".part", ".part2", ".tmp"}) EXPECT_FALSE(FileExists(target + suffix)) << suffix;
+  }
+
+  // Nor is one of its temporary files: the older snapshot is named like the report's part file.
+  const std::string older = FTemp / "report.html.part";
+  ASSERT_TRUE(MoveFileTo(FOlder.FilePath, older));
+  FOlder.FilePath = older;
+  const std::string olderBytes = test::ReadFileBytes(older);
+  try {
+    ExportDifferencesHtml(Target(), FOlder, FNewer);
+    FAIL() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "The report cannot be written to " + Target() + ": its temporary file " + older +
+                               " is the snapshot file " + older + " it compares. Choose another file name.");
+  }
+  EXPECT_EQ(test::ReadFileBytes(older), olderBytes);
+  EXPECT_FALSE(FileExists(Target()));
 }
 
 }  // namespace

@@ -11,7 +11,9 @@
 #include "platform/memory/uMemSystem.h"
 #include "platform/uFileOps.h"
 #include "platform/uPlatform.h"
+#include "model/uUtil.h"
 #include "snapshot/uSnapshotBuilder.h"
+#include "tests/support/uHardInputs.h"
 #include "tests/support/uTempFolder.h"
 
 namespace hx {
@@ -490,6 +492,33 @@ const TSnapShape kManyOlder{{kHklm}, {{"C:\\", true, 0, 0, 0x10}}, {}};
 const TSnapShape kManyNewer{{kHklm, kHklmSoftware, {"HKEY_LOCAL_MACHINE\\SOFTWARE\\X", {}}},
                            {{"C:\\", true, 0, 0, 0x10}, {"C:\\a", false, 1}, {"C:\\b", false, 2}, {"C:\\c", false, 3}},
                            {{"Program", "HKLM64\\P", "P", "", "", "", ""}}};
+
+// Values that are not well-formed for their type, stored as the scanner stores them: every two
+// of one type, one in each snapshot under one name, are a modified value.
+TEST_F(SnapshotDiff, MalformedValuesThatDifferOnlyInTheirBytesAreModified) {
+  const std::string key = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Odd";
+  TSnapShape older{{kHklm, kHklmSoftware, {key, {}}}, {}, {}};
+  TSnapShape newer = older;
+  std::vector<TExpectedRow> expected;
+  const auto& values = test::HardValues();
+  const auto text = [](const test::THardValue& v) {
+    return RenderRegData(v.Type, reinterpret_cast<const uint8_t*>(v.Bytes.data()), v.Bytes.size());
+  };
+  for (std::size_t i = 0; i < values.size(); ++i)
+    for (std::size_t j = 0; j < values.size(); ++j) {
+      if (i == j || values[i].Type != values[j].Type || values[i].Bytes == values[j].Bytes) continue;
+      const std::string name = std::string(values[i].Label) + " to " + values[j].Label;
+      older.Keys[2].Values.push_back({name, values[i].Type, text(values[i])});
+      newer.Keys[2].Values.push_back({name, values[j].Type, text(values[j])});
+      expected.push_back({dcRegistry, dkModified, "HKEY_LOCAL_MACHINE", key + "\\" + name,
+                          RegTypeName(values[i].Type), text(values[i]), text(values[j])});
+    }
+  ASSERT_GT(expected.size(), 20u);
+  Build(older, newer);
+  TDiffRowList rows;
+  Compare(rows);
+  ExpectSameRows(rows, expected);
+}
 
 TEST_F(SnapshotDiff, RowLimitKeepsTheFirstRowsAndStopsComparing) {
   Build(kManyOlder, kManyNewer);

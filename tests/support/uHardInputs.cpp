@@ -53,6 +53,9 @@ const std::vector<THardValue>& HardValues() {
       {"MULTI_SZ_unterminated", 7, Utf16Le(std::u16string(u"a\0b", 3))},
       {"MULTI_SZ_terminated", 7, Utf16Le(std::u16string(u"a\0b\0\0", 5))},
       {"MULTI_SZ_odd_length", 7, Utf16Le(std::u16string(u"a\0", 2)) + std::string("\x43", 1)},
+      {"SZ_NUL_padded", 1, Utf16Le(std::u16string(u"ab\0\0\0", 5))},
+      {"MULTI_SZ_two_NULs", 7, Utf16Le(std::u16string(u"\0\0", 2))},
+      {"DWORD_BE_6_bytes", 5, std::string("\x01\x02\x03\x04\x05\x06", 6)},
   };
   return values;
 }
