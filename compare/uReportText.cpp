@@ -26,7 +26,6 @@ constexpr std::array<unsigned char, 256> MakeByteClasses() {
 }
 constexpr std::array<unsigned char, 256> kByteClasses = MakeByteClasses();
 
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
 // Whether eight bytes need no attention: all ASCII and none of the five escaped characters.
 // Most of a report's text is such runs, so they are passed over a word at a time.
@@ -45,31 +44,16 @@ bool IsPlainWord(const unsigned char* p) {
   return (zeroBytes('"') | zeroBytes('&') | zeroBytes('\'') | zeroBytes('<') | zeroBytes('>')) == 0;
 }
 
-// The length of the well-formed UTF-8 sequence at p (surrogates are not well-formed), or 0.
-std::size_t WellFormedLength(const unsigned char* p, std::size_t left) {
-  const unsigned lead = p[0];
-  if (lead >= 0xC2 && lead <= 0xDF) return left >= 2 && IsContinuation(p[1]) ? 2 : 0;
-  if (lead >= 0xE0 && lead <= 0xEF) {
-    if (left < 3 || !IsContinuation(p[2])) return 0;
-    const unsigned low = lead == 0xE0 ? 0xA0 : 0x80;
-    const unsigned high = lead == 0xED ? 0x9F : 0xBF;
-    return p[1] >= low && p[1] <= high ? 3 : 0;
-  }
-  if (lead >= 0xF0 && lead <= 0xF4) {
-    if (left < 4 || !IsContinuation(p[2]) || !IsContinuation(p[3])) return 0;
-    const unsigned low = lead == 0xF0 ? 0x90 : 0x80;
-    const unsigned high = lead == 0xF4 ? 0x8F : 0xBF;
-    return p[1] >= low && p[1] <= high ? 4 : 0;
-  }
-  return 0;
+// The length of the character at pos when it may go into the page as it is: well-formed UTF-8,
+// so no unpaired surrogate. 0 otherwise.
+std::size_t PageCharLength(std::string_view text, std::size_t pos) {
+  const TUtf8Char c = DecodeUtf8At(text, pos);
+  return c.WellFormed && (c.CodePoint < 0xD800 || c.CodePoint > 0xDFFF) ? c.Length : 0;
 }
 
-// An encoded unpaired surrogate (ED A0..BF xx) is three bytes and one replacement character;
-// any other ill-formed byte is one.
-std::size_t IllFormedLength(const unsigned char* p, std::size_t left) {
-  if (left >= 3 && p[0] == 0xED && p[1] >= 0xA0 && p[1] <= 0xBF && IsContinuation(p[2])) return 3;
-  return 1;
-}
+// What one replacement character stands for: an encoded unpaired surrogate (three bytes) or
+// one ill-formed byte.
+std::size_t ReplacedLength(std::string_view text, std::size_t pos) { return DecodeUtf8At(text, pos).Length; }
 
 const char* EntityOf(char c) {
   switch (c) {
@@ -88,21 +72,21 @@ std::pair<std::size_t, bool> PrefixOfUnits(std::string_view text, std::size_t AU
   std::size_t pos = 0;
   std::size_t units = 0;
   while (pos < text.size() && units < AUnits) {
-    const std::size_t length = p[pos] < 0x80 ? 1 : WellFormedLength(p + pos, text.size() - pos);
+    const std::size_t length = p[pos] < 0x80 ? 1 : PageCharLength(text, pos);
     if (length == 4) {
       if (units + 2 > AUnits) return {pos, true};
       units += 2;
     } else {
       ++units;
     }
-    pos += length != 0 ? length : IllFormedLength(p + pos, text.size() - pos);
+    pos += length != 0 ? length : ReplacedLength(text, pos);
   }
   return {pos, false};
 }
 
-// The high surrogate that begins the four-byte sequence at p, in its three-byte WTF-8 form.
-std::string HighSurrogateOf(const unsigned char* p) {
-  const char32_t cp = ((p[0] & 0x07u) << 18) | ((p[1] & 0x3Fu) << 12) | ((p[2] & 0x3Fu) << 6) | (p[3] & 0x3Fu);
+// The high surrogate that begins the four-byte sequence at pos, in its three-byte WTF-8 form.
+std::string HighSurrogateOf(std::string_view text, std::size_t pos) {
+  const char32_t cp = DecodeUtf8At(text, pos).CodePoint;
   const char16_t high = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
   return Utf16ToUtf8(&high, 1);
 }
@@ -125,13 +109,13 @@ void AppendHtmlEscaped(std::string& out, std::string_view text) {
       ++pos;
       continue;
     }
-    const std::size_t length = WellFormedLength(p + pos, size - pos);
+    const std::size_t length = PageCharLength(text, pos);
     if (length != 0) {
       out.append(text.data() + pos, length);
       pos += length;
     } else {
       out.append(kReplacement);
-      pos += IllFormedLength(p + pos, size - pos);
+      pos += ReplacedLength(text, pos);
     }
   }
 }
@@ -153,7 +137,7 @@ std::string ShortenReportValue(std::string_view value, std::string_view thousand
   const auto [bytes, splitsPair] = PrefixOfUnits(value, kShortenTo);
   std::string result(value.substr(0, bytes));
   // The 200th unit may be the first half of a pair; it is kept alone, as the count says.
-  if (splitsPair) result += HighSurrogateOf(reinterpret_cast<const unsigned char*>(value.data()) + bytes);
+  if (splitsPair) result += HighSurrogateOf(value, bytes);
   result += "... (" + FormatCount(static_cast<int64_t>(units), thousandSeparator) + " characters in all)";
   return result;
 }
