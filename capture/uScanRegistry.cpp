@@ -4,6 +4,7 @@
 #include <string_view>
 #include <utility>
 
+#include "model/uRegistry.h"
 #include "model/uUtil.h"
 #include "platform/uPlatform.h"
 #include "platform/uRegKey.h"
@@ -16,8 +17,6 @@ namespace {
 
 constexpr uint32_t kValueNameChars = 16384;
 constexpr uint32_t kKeyNameChars = 512;
-constexpr int kReadAttempts = 8;
-constexpr uint32_t kMaxValueBytes = 64u << 20;
 constexpr int64_t kProgressStep = 250;
 constexpr const char* kSection = "Registry";
 
@@ -29,31 +28,6 @@ constexpr std::size_t kInitialEnumDataBytes = 4096;
 constexpr std::size_t kMaxCollectedBytes = 4u << 20;
 
 std::string ErrorSuffix(int32_t code) { return " (error " + std::to_string(code) + ")."; }
-
-// The value read by name: a size query, then a read into a buffer of that size, repeated while
-// the value keeps growing in between.
-[[nodiscard]] int32_t ReadValue(IRegistry& registry, TRegHandle key, std::string_view name, uint32_t& type,
-                                std::vector<uint8_t>& bytes) {
-  for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-    uint32_t size = 0;
-    int32_t code = registry.QueryValue(key, name, &type, nullptr, &size);
-    if (code == kErrorFileNotFound) return code;
-    if (code != kErrorSuccess && code != kErrorMoreData) return code;
-    if (size > kMaxValueBytes) return kErrorNotEnoughMemory;
-    if (size == 0) {
-      bytes.clear();
-      return kErrorSuccess;
-    }
-    bytes.resize(size);
-    code = registry.QueryValue(key, name, &type, bytes.data(), &size);
-    if (code == kErrorSuccess) {
-      bytes.resize(size);
-      return kErrorSuccess;
-    }
-    if (code != kErrorMoreData) return code;
-  }
-  return kErrorMoreData;
-}
 
 }  // namespace
 
@@ -114,7 +88,7 @@ void TRegistryScanner::ScanKeyValues(TRegHandle key, int64_t id, const std::stri
       continue;
     }
     uint32_t type = kRegNone;
-    const int32_t code = ReadValue(FRegistry, key, name, type, readBytes);
+    const int32_t code = ReadRegValue(FRegistry, key, name, type, readBytes);
     if (code == kErrorSuccess) {
       FBuilder.AddRegistryValue(id, name, type, RenderRegData(type, readBytes));
     } else if (code != kErrorFileNotFound) {

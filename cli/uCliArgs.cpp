@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "model/uUtil.h"
+#include "platform/uFileOps.h"
 #include "platform/uDateTime.h"
 
 namespace hx {
@@ -216,17 +217,23 @@ TCliTick ParseTick(const std::string& word) {
   throw ECliUsage("Unknown --tick choice \"" + word + "\" (use leftovers or all).", TCliCommand::RegFiles);
 }
 
-// NAME is what the window's save dialog would be given: a name, the folder chosen apart. A
-// character Windows refuses in a file name is refused here, before a search is spent on it.
-std::string CheckedRegFileName(const std::string& name) {
+// NAME is what the window's save dialog would be given: a name, in a folder that the path
+// before it names (like --folder) or that --folder gives. A character Windows refuses in a
+// file name is refused here, before a search is spent on it.
+std::string CheckedRegFileName(const std::string& name, const std::string& folderOption) {
   const std::string trimmed = TrimmedSpaces(name);
-  const bool bad = std::any_of(trimmed.begin(), trimmed.end(), [](char c) {
-    return static_cast<unsigned char>(c) < 0x20 || std::string_view("\"*/:<>?\\|").find(c) != std::string_view::npos;
+  const std::string fileName = ExtractFileName(trimmed);
+  const bool bad = std::any_of(fileName.begin(), fileName.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x20 || std::string_view("\"*:<>?|").find(c) != std::string_view::npos;
   });
-  if (trimmed.empty() || bad)
+  if (TrimmedSpaces(fileName).empty() || bad)
     throw ECliUsage("The name \"" + name +
-                        "\" cannot be a file name: it must not be empty or hold any of \\ / : * ? \" < > | "
-                        "(choose the folder with --folder).",
+                        "\" cannot be a file name: it must not be empty or hold any of : * ? \" < > | "
+                        "after its folder.",
+                    TCliCommand::RegFiles);
+  if (!ExtractFileDir(trimmed).empty() && !folderOption.empty())
+    throw ECliUsage("The name \"" + name + "\" has a folder of its own and --folder gives another: give the folder "
+                        "in one place only.",
                     TCliCommand::RegFiles);
   return trimmed;
 }
@@ -282,7 +289,7 @@ public:
     }
     if (FShape.Command == TCliCommand::Find || FShape.Command == TCliCommand::RegFiles) {
       options.RegSearch.Text = RegSearchWord(options.Paths[0]);
-      if (FShape.Command == TCliCommand::RegFiles) options.RegFileName = CheckedRegFileName(options.Paths[1]);
+      if (FShape.Command == TCliCommand::RegFiles) options.RegFileName = CheckedRegFileName(options.Paths[1], options.Folder);
       options.Paths.clear();
     }
     return options;

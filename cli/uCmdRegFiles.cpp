@@ -24,21 +24,25 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
   return folder + "\\" + name;
 }
 
-// A given folder must exist, as in the window's save dialog; the default one is made.
+// A given folder (by --folder or as NAME's own) must exist, as in the window's save dialog;
+// the default one is made.
 std::string TargetFolder(const TCliOptions& options) {
-  if (options.Folder.empty()) {
+  std::string given = ExtractFileDir(options.RegFileName);
+  if (given.empty()) given = options.Folder;
+  if (given.empty()) {
     const std::string folder = DocumentsFolder() + kRegBackupsSubfolder;
     EnsureFolder(folder);
     return folder;
   }
-  const std::string folder = AbsolutePath(options.Folder);
+  const std::string folder = AbsolutePath(given);
   if (!DirectoryExists(folder)) throw Exception("The folder " + folder + " does not exist.");
   return folder;
 }
 
 // The name the window's save dialog would hand over: in the folder, with its default .reg
 // ending, so that a dot inside NAME is never taken for the start of an extension.
-std::string ChosenName(const std::string& folder, const std::string& name) {
+std::string ChosenName(const std::string& folder, const std::string& path) {
+  const std::string name = ExtractFileName(path);
   return JoinPath(folder, EndsTextAscii(name, ".reg") ? name : name + ".reg");
 }
 
@@ -64,11 +68,23 @@ void ApplyTicks(TCliTick tick, TRegHitList& hits) {
   if (tick == TCliTick::All) TickAllHits(hits);
 }
 
-std::string Report(const TRegFileNames& names, int deletions) {
+std::string Report(const TRegFileNames& names, const TRegFileResult& result) {
   std::string text = "Backup: " + names.Backup + "\n";
   if (names.Removal.empty())
     return text + "Everything ticked is rated \"Leave alone\", so no removal file was made.\n";
-  return text + Format("Removal (%d entries): ", deletions) + names.Removal + "\n";
+  text += Format("Removal (%d entries): ", result.Deletions) + names.Removal + "\n";
+  if (!result.LeftOut.empty())
+    text += Format("Left out of the removal file because their backup is incomplete: %d\n",
+                   static_cast<int>(result.LeftOut.size()));
+  return text;
+}
+
+// Why each one was left out, for the user to look at before importing.
+std::string LeftOutDetails(const TRegFileResult& result) {
+  std::string text;
+  for (const TRegLeftOut& entry : result.LeftOut)
+    text += "Left out: " + entry.Entry + " because its backup is incomplete: " + entry.Reason + ".\n";
+  return text;
 }
 
 }  // namespace
@@ -98,16 +114,16 @@ int RunRegFiles(const TCliOptions& options, TCliOutput& output) {
   const TRegFileNames names = RegFilePair(chosen, ticks.Removable > 0);
   if (!MayWrite(names, options, output)) return kExitFailed;
 
-  int deletions = 0;
+  TRegFileResult written;
   try {
-    deletions = WriteRegFiles(found.Hits, search.Text, names.Backup, names.Removal);
+    written = WriteRegFiles(found.Hits, search.Text, names.Backup, names.Removal);
   } catch (const Exception& e) {
     output.Err("halvexa-cli: The .reg files could not be written. " + e.Message() + "\n");
     return kExitFailed;
   }
-  output.Out(Report(names, deletions));
+  output.Out(Report(names, written));
   if (!names.Removal.empty()) {
-    output.Err(std::string(kRemovalNote) + "\n");
+    output.Err(LeftOutDetails(written) + kRemovalNote + "\n");
   } else if (const std::string stale = RegFilePair(chosen, true).Removal; FileExists(stale)) {
     // Left beside a new backup, it would look like that backup's partner, which it is not.
     output.Err("Note: " + stale + " is from an earlier run and does not belong to this backup.\n");

@@ -1,6 +1,7 @@
 #include "model/uRegistry.h"
 
 #include <cstring>
+#include <utility>
 
 #include "model/uErrors.h"
 #include "model/uUtil.h"
@@ -12,8 +13,6 @@ namespace hx {
 
 namespace {
 
-// A string value may grow between the size query and the read; a few retries cover that.
-constexpr int kReadAttempts = 4;
 constexpr uint32_t kKeyNameChars = 512;
 
 [[noreturn]] void RaiseTypeError(std::string_view name) {
@@ -37,6 +36,28 @@ std::string StringFromBytes(const std::vector<uint8_t>& data, uint32_t bytes) {
 }
 
 }  // namespace
+
+int32_t ReadRegValue(IRegistry& ARegistry, TRegHandle AKey, std::string_view AName, uint32_t& AType,
+                     std::vector<uint8_t>& AData) {
+  for (int attempt = 0; attempt < kRegValueReadAttempts; ++attempt) {
+    uint32_t type = 0;
+    uint32_t size = 0;
+    int32_t code = ARegistry.QueryValue(AKey, AName, &type, nullptr, &size);
+    if (code != kErrorSuccess && code != kErrorMoreData) return code;
+    if (size > kMaxRegValueBytes) return kErrorNotEnoughMemory;
+    std::vector<uint8_t> bytes(size);
+    if (size > 0) {
+      code = ARegistry.QueryValue(AKey, AName, &type, bytes.data(), &size);
+      if (code == kErrorMoreData) continue;
+      if (code != kErrorSuccess) return code;
+      bytes.resize(size);
+    }
+    AType = type;
+    AData = std::move(bytes);
+    return kErrorSuccess;
+  }
+  return kErrorMoreData;
+}
 
 TRegistry::TRegistry(TRegRootKey root, IRegistry* registry)
     : FRegistry(registry != nullptr ? *registry : Registry()), FRoot(root) {}
@@ -67,31 +88,23 @@ bool TRegistry::ValueExists(std::string_view name) {
 std::string TRegistry::ReadString(std::string_view name) {
   if (!FKey) return {};
   uint32_t type = 0;
-  uint32_t bytes = 0;
-  if (FRegistry.QueryValue(FKey.Handle(), name, &type, nullptr, &bytes) != kErrorSuccess) return {};
   std::vector<uint8_t> data;
-  for (int attempt = 0; attempt < kReadAttempts; ++attempt) {
-    if (type != kRegSz && type != kRegExpandSz) RaiseTypeError(name);
-    data.resize(bytes);
-    const int32_t code = FRegistry.QueryValue(FKey.Handle(), name, &type, data.data(), &bytes);
-    if (code == kErrorSuccess) {
-      if (type != kRegSz && type != kRegExpandSz) RaiseTypeError(name);
-      return StringFromBytes(data, bytes);
-    }
-    if (code == kErrorFileNotFound) return {};
-    if (code != kErrorMoreData) break;
-  }
-  RaiseReadError(name);
+  const int32_t code = ReadRegValue(FRegistry, FKey.Handle(), name, type, data);
+  if (code == kErrorFileNotFound) return {};
+  if (code != kErrorSuccess) RaiseReadError(name);
+  if (type != kRegSz && type != kRegExpandSz) RaiseTypeError(name);
+  return StringFromBytes(data, static_cast<uint32_t>(data.size()));
 }
 
 int32_t TRegistry::ReadInteger(std::string_view name) {
   if (!FKey) RaiseReadError(name);
   uint32_t type = 0;
-  uint8_t data[4] = {};
-  uint32_t bytes = sizeof data;
-  const int32_t code = FRegistry.QueryValue(FKey.Handle(), name, &type, data, &bytes);
-  if ((code == kErrorSuccess || code == kErrorMoreData) && type != kRegDword) RaiseTypeError(name);
+  std::vector<uint8_t> data;
+  const int32_t code = ReadRegValue(FRegistry, FKey.Handle(), name, type, data);
   if (code != kErrorSuccess) RaiseReadError(name);
+  if (type != kRegDword) RaiseTypeError(name);
+  if (data.size() > 4) RaiseReadError(name);
+  data.resize(4);
   return static_cast<int32_t>(uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16 |
                               uint32_t(data[3]) << 24);
 }

@@ -11,6 +11,18 @@
 
 namespace hx {
 
+// A value grows now and then between the size query and the read (another program writing
+// it); the read is repeated that many times before it gives up with ERROR_MORE_DATA.
+inline constexpr int kRegValueReadAttempts = 8;
+// Larger values are refused (ERROR_NOT_ENOUGH_MEMORY) rather than held in memory.
+inline constexpr uint32_t kMaxRegValueBytes = 64u << 20;
+
+// THE way to read one value by name: a size query, then a read into a buffer of that size,
+// repeated while the value keeps growing in between. 0 with the type and every data byte, or
+// the Win32 code (ERROR_FILE_NOT_FOUND: the value is gone) with the outputs untouched.
+[[nodiscard]] int32_t ReadRegValue(IRegistry& ARegistry, TRegHandle AKey, std::string_view AName, uint32_t& AType,
+                                   std::vector<uint8_t>& AData);
+
 class TRegistry {
 public:
   explicit TRegistry(TRegRootKey root, IRegistry* registry = nullptr);

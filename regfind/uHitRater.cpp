@@ -559,11 +559,13 @@ void TRater::FindInstalledProgram() {
       if (FMatcher.Matches(displayName)) {
         FInstalled = displayName;
         FInstalledByPublisher = false;
+        FInstalledEntry = entry;
         return;
       }
       if (FInstalled.empty() && FMatcher.Matches(ReadStringValue(entry, "Publisher"))) {
         FInstalled = displayName;
         FInstalledByPublisher = true;
+        FInstalledEntry = entry;
       }
     }
   }
@@ -669,8 +671,7 @@ bool TRater::RateDeviceEntry(TRegHit& Hit, const TClassPath& Class) {
   }
   const std::string file = ClassFile(target);
   if (file.empty() || PathState(file) != psGone) return false;
-  SetRating(Hit, rrLeftover,
-            "Audio/video device entry " + Quoted(friendlyName) + " whose file " + file + " no longer exists.");
+  RateGone(Hit, "Audio/video device entry " + Quoted(friendlyName) + " whose file " + file + " no longer exists.");
   return true;
 }
 
@@ -689,9 +690,8 @@ bool TRater::RateComClass(TRegHit& Hit) {
       SetRating(Hit, rrInUse, "COM class " + Quoted(name) + " uses " + file + ", which still exists.");
       break;
     case psGone:
-      SetRating(Hit, rrLeftover,
-                "COM class " + Quoted(name) + " whose file " + file +
-                    " no longer exists. Programs that list it may show a broken entry.");
+      RateGone(Hit, "COM class " + Quoted(name) + " whose file " + file +
+                        " no longer exists. Programs that list it may show a broken entry.");
       if (FMatcher.Matches(file)) AddGoneFolder(file);
       break;
     case psDriveMissing:
@@ -699,6 +699,24 @@ bool TRater::RateComClass(TRegHit& Hit) {
       break;
   }
   return true;
+}
+
+std::string TRater::InstalledSentence() const {
+  if (FInstalledByPublisher)
+    return Quoted(FInstalled) + ", from the same publisher, is still installed; this may belong to it.";
+  return "A program called " + Quoted(FInstalled) + " is still installed; this may belong to it.";
+}
+
+void TRater::RateGone(TRegHit& Hit, std::string LeftoverReason) const {
+  // A program carrying the word is still here: a file or folder of it that is gone (a recent
+  // document, an old version's folder) says nothing about whether its entries are still used.
+  // Its own uninstall entry is the exception: that the paths it names are gone is what shows
+  // the entry outlived the program.
+  if (!FInstalled.empty() && !StartsWithKey(Hit.KeyPath, FInstalledEntry)) {
+    SetRating(Hit, rrCheck, LeftoverReason + " " + InstalledSentence());
+    return;
+  }
+  SetRating(Hit, rrLeftover, std::move(LeftoverReason));
 }
 
 void TRater::Rate(TRegHit& Hit) {
@@ -753,9 +771,8 @@ void TRater::Rate(TRegHit& Hit) {
     if (!found.Existing.empty()) {
       SetRating(Hit, rrInUse, "Firewall rule for " + found.Existing + ", which still exists.");
     } else if (!found.Gone.empty()) {
-      SetRating(Hit, rrLeftover,
-                "Firewall rule for " + found.Gone +
-                    ", which no longer exists. Windows Firewall picks up the change after a restart.");
+      RateGone(Hit, "Firewall rule for " + found.Gone +
+                        ", which no longer exists. Windows Firewall picks up the change after a restart.");
     } else {
       SetRating(Hit, rrCheck, "Firewall rule. Check it in Windows Defender Firewall first.");
     }
@@ -791,7 +808,7 @@ void TRater::Rate(TRegHit& Hit) {
     return;
   }
   if (!found.Gone.empty()) {
-    SetRating(Hit, rrLeftover, "Points to " + found.Gone + ", which no longer exists.");
+    RateGone(Hit, "Points to " + found.Gone + ", which no longer exists.");
     return;
   }
   if (!found.DriveMissing.empty()) {
@@ -799,12 +816,7 @@ void TRater::Rate(TRegHit& Hit) {
     return;
   }
   if (!FInstalled.empty()) {
-    if (FInstalledByPublisher) {
-      SetRating(Hit, rrCheck,
-                Quoted(FInstalled) + ", from the same publisher, is still installed; this may belong to it.");
-    } else {
-      SetRating(Hit, rrCheck, "A program called " + Quoted(FInstalled) + " is still installed; this may belong to it.");
-    }
+    SetRating(Hit, rrCheck, InstalledSentence());
     return;
   }
   if (Hit.Kind == hkValue || !IsProgramSettingsKey(patternPath)) {

@@ -112,12 +112,18 @@ class TRater {
   std::string FWindowsDir;                                    // with its trailing backslash
   std::string FInstalled;
   bool FInstalledByPublisher = false;
+  std::string FInstalledEntry;  // the uninstall entry FInstalled was read from
   TPathList FGoneFolders;
 
   void FindInstalledProgram();
   std::string ExpandPath(std::string_view Text) const;
   bool InWindowsFolder(std::string_view Path) const;
   bool RateComClass(TRegHit& Hit);
+  // "A program called ... is still installed; this may belong to it." or its publisher form.
+  std::string InstalledSentence() const;
+  // Likely leftover on the strength of a gone path, or Check first while a program carrying
+  // the word is still installed.
+  void RateGone(TRegHit& Hit, std::string LeftoverReason) const;
   bool RateDeviceEntry(TRegHit& Hit, const TClassPath& Class);
 };
 

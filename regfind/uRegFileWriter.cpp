@@ -2,14 +2,18 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 
 #include "model/uErrors.h"
+#include "model/uRegistry.h"
 #include "model/uUtil.h"
 #include "platform/uFileOps.h"
 #include "platform/uPlatform.h"
+#include "platform/uTempFile.h"
 #include "platform/uTextCompare.h"
 #include "platform/uUnicode.h"
+#include "platform/uWinErrors.h"
 
 namespace hx {
 namespace {
@@ -60,6 +64,23 @@ std::string HitDescription(const TRegHit& hit) {
   return text;
 }
 
+// Registry Editor ends the text types with a NUL character of its own when the data does not:
+// such a value would come back changed, so it is kept out of the files like an unreadable one.
+bool ComesBackUnchanged(uint32_t type, const std::vector<uint8_t>& data) {
+  if (type != kRegSz && type != kRegExpandSz && type != kRegMultiSz) return true;
+  const std::size_t size = data.size();
+  return size == 0 || (size % 2 == 0 && data[size - 1] == 0 && data[size - 2] == 0);
+}
+
+constexpr const char* kChangedOnImport = " holds text that does not end in a NUL character, which Registry Editor "
+                                         "would add when putting it back";
+
+std::string ErrorText(int32_t code) { return "(error " + std::to_string(code) + ")"; }
+
+std::string ValueLabel(std::string_view name) {
+  return name.empty() ? std::string("the default value") : "the value \"" + std::string(name) + "\"";
+}
+
 // The key whose header was written last; values of the same key follow it without a new one.
 class TSections {
 public:
@@ -78,16 +99,13 @@ public:
     FOpen = false;
     FCurrent.clear();
   }
-  // An entry that must not be written stands as a comment: inside the section of its own key,
-  // else on its own, so that no header is written for it.
-  void LeaveOut(const TRegHit& hit) {
-    if (IsCurrent(hit.KeyPath)) {
-      FOut.Comment(kUnsafeName + HitDescription(hit));
-      return;
-    }
-    Close();
-    FOut.Comment(kUnsafeName + HitDescription(hit));
-    FOut.Line();
+  // Comments about an entry of the key: inside its section when that is the current one, else
+  // on their own, so that no header is written for them (importing a header creates the key).
+  void Note(std::string_view keyPath, const std::vector<std::string>& comments) {
+    const bool inside = IsCurrent(keyPath);
+    if (!inside) Close();
+    for (const std::string& comment : comments) FOut.Comment(comment);
+    if (!inside) FOut.Line();
   }
 
 private:
@@ -96,16 +114,114 @@ private:
   bool FOpen = false;
 };
 
-void WriteBackup(TRegFileText& out, const TRegHitList& hits, std::string_view searchText) {
+// What one key tree's backup lacks: the first gap in words, and how many there were.
+class TTreeGaps {
+public:
+  explicit TTreeGaps(TRegFileText& out) : FOut(out) {}
+
+  // The gap is also noted in the backup, where it happened.
+  void Add(const std::string& gap, const std::string& comment) {
+    if (FCount++ == 0) FFirst = gap;
+    FOut.Comment(comment);
+  }
+  std::string Reason() const {
+    if (FCount <= 1) return FFirst;
+    return FFirst + Format(" (and %d more parts could not be backed up)", FCount - 1);
+  }
+
+private:
+  TRegFileText& FOut;
+  std::string FFirst;
+  int FCount = 0;
+};
+
+void WriteTree(TRegFileText& out, IRegistry& registry, TRegHandle key, const std::string& path, TTreeGaps& gaps) {
+  out.Line("[" + ToUsersPath(path) + "]");
+
+  std::vector<std::string> valueNames;
+  std::string name;
+  int32_t ended = kErrorSuccess;
+  for (uint32_t index = 0;; ++index) {
+    ended = registry.EnumValue(key, index, kValueNameChars, name, nullptr, nullptr, nullptr);
+    if (ended != kErrorSuccess) break;
+    valueNames.push_back(name);
+  }
+  if (ended != kErrorNoMoreItems) {
+    const std::string gap = "the values of " + path + " could not all be listed " + ErrorText(ended);
+    gaps.Add(gap, "Not backed up: " + gap + ".");
+  }
+  for (const std::string& valueName : valueNames) {
+    if (!IsRegFileSafeName(valueName)) {
+      gaps.Add(ValueLabel(valueName) + " of " + path + " has a name that cannot be written safely to a .reg file",
+               kUnsafeName + ("[" + path + "] ") + RegValueName(valueName));
+      continue;
+    }
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+    const int32_t code = ReadRegValue(registry, key, valueName, type, data);
+    if (code == kErrorSuccess && !ComesBackUnchanged(type, data)) {
+      const std::string gap = ValueLabel(valueName) + " of " + path + kChangedOnImport;
+      gaps.Add(gap, "Not backed up: " + gap + ".");
+    } else if (code == kErrorSuccess) {
+      out.Line(RegValueLine(valueName, type, data));
+    } else if (code != kErrorFileNotFound) {  // a value deleted since the listing needs no backup
+      const std::string gap = ValueLabel(valueName) + " of " + path + " could not be read " + ErrorText(code);
+      gaps.Add(gap, "Not backed up: " + gap + ".");
+    }
+  }
+  out.Line();
+
+  std::vector<std::string> subkeys;
+  for (uint32_t index = 0;; ++index) {
+    ended = registry.EnumKey(key, index, kKeyNameChars, name);
+    if (ended != kErrorSuccess) break;
+    subkeys.push_back(name);
+  }
+  if (ended != kErrorNoMoreItems) {
+    const std::string gap = "the subkeys of " + path + " could not all be listed " + ErrorText(ended);
+    gaps.Add(gap, "Not backed up: " + gap + ".");
+    out.Line();
+  }
+  std::stable_sort(subkeys.begin(), subkeys.end(),
+                   [](const std::string& a, const std::string& b) { return CompareTextLocale(a, b) < 0; });
+  for (const std::string& subkeyName : subkeys) {
+    const std::string child = path + "\\" + subkeyName;
+    // Opening such a name would also reach the wrong key: a NUL ends the name at the call.
+    if (!IsRegFileSafeName(subkeyName)) {
+      gaps.Add("the subkey " + child + " has a name that cannot be written safely to a .reg file",
+               kUnsafeName + ("[" + child + "]"));
+      out.Line();
+      continue;
+    }
+    TRegKey subkey;
+    const int32_t code = TRegKey::Open(registry, key, subkeyName, kKeyRead, subkey);
+    if (code == kErrorSuccess) {
+      WriteTree(out, registry, subkey.Handle(), child, gaps);
+    } else if (code != kErrorFileNotFound) {  // deleted since the listing
+      const std::string gap = "the subkey " + child + " could not be opened " + ErrorText(code);
+      gaps.Add(gap, "Not backed up: " + gap + ".");
+      out.Line();
+    }
+  }
+}
+
+// The backup of the chosen hits; what it could not hold is recorded per hit, for the removal
+// file, which deletes only what the backup holds.
+using TBackupGaps = std::unordered_map<const TRegHit*, std::string>;
+
+TBackupGaps WriteBackup(TRegFileText& out, const TRegHitList& hits, std::string_view searchText) {
   WriteHeader(out, kBackupTitle, searchText, {});
+  TBackupGaps gaps;
   TSections sections(out);
   for (const TRegHit* hit : SelectHitsForFile(hits, false)) {
     if (!IsSafeHit(*hit)) {
-      sections.LeaveOut(*hit);
+      gaps[hit] = "its name cannot be written safely to a .reg file";
+      sections.Note(hit->KeyPath, {kUnsafeName + HitDescription(*hit)});
       continue;
     }
     TRegKey key;
-    if (!OpenKeyPath(hit->KeyPath, kKeyRead, key)) {
+    if (const int32_t code = OpenKeyPathCode(hit->KeyPath, kKeyRead, key); code != kErrorSuccess) {
+      gaps[hit] = "its key could not be read " + ErrorText(code);
       sections.Close();
       out.Comment("Could not read " + hit->KeyPath + " (it may already be gone).");
       out.Line();
@@ -113,87 +229,107 @@ void WriteBackup(TRegFileText& out, const TRegHitList& hits, std::string_view se
     }
     if (hit->Kind == hkKey) {
       sections.Close();
-      WriteKeyTree(out, key.Handle(), hit->KeyPath);
+      TTreeGaps treeGaps(out);
+      WriteTree(out, Registry(), key.Handle(), hit->KeyPath, treeGaps);
+      if (const std::string reason = treeGaps.Reason(); !reason.empty()) gaps[hit] = reason;
       continue;
     }
     uint32_t type = 0;
     std::vector<uint8_t> data;
-    if (!ReadValueBytes(key.Handle(), hit->ValueName, type, data)) continue;
+    if (const int32_t code = ReadRegValue(Registry(), key.Handle(), hit->ValueName, type, data);
+        code != kErrorSuccess) {
+      gaps[hit] = "it could not be read " + ErrorText(code);
+      sections.Note(hit->KeyPath, {"Could not read " + ValueLabel(hit->ValueName) + " of " + hit->KeyPath + " " +
+                                   ErrorText(code) + "."});
+      continue;
+    }
+    if (!ComesBackUnchanged(type, data)) {
+      gaps[hit] = std::string("it") + kChangedOnImport;
+      sections.Note(hit->KeyPath, {"Not backed up: " + ValueLabel(hit->ValueName) + " of " + hit->KeyPath +
+                                   kChangedOnImport + "."});
+      continue;
+    }
     sections.Enter(hit->KeyPath);
     out.Line(RegValueLine(hit->ValueName, type, data));
   }
   sections.Close();
+  return gaps;
 }
 
-// The rating comment and the deletion, or the deletion as a comment for a protected entry.
-int WriteDeletion(TRegFileText& out, const TRegHit& hit, const std::string& deletion) {
-  out.Comment(std::string(RatingCaption(hit.Rating)) + ": " + hit.Reason);
-  if (hit.Locked) {
-    out.Comment("Left out: " + deletion);
-    return 0;
-  }
-  out.Line(deletion);
-  return 1;
+std::string RatingComment(const TRegHit& hit) { return std::string(RatingCaption(hit.Rating)) + ": " + hit.Reason; }
+
+std::string LeftOutComment(const std::string& deletion, const std::string& reason) {
+  return "Left out: " + deletion + " because its backup is incomplete: " + reason + ".";
 }
 
-int WriteRemoval(TRegFileText& out, const TRegHitList& hits, std::string_view searchText,
-                 const std::string& backupFile) {
+TRegFileResult WriteRemoval(TRegFileText& out, const TRegHitList& hits, std::string_view searchText,
+                            const std::string& backupFile, const TBackupGaps& gaps) {
   WriteHeader(out, kRemovalTitle, searchText,
               {"Read it first. To undo, double-click the backup file made with it:", ExtractFileName(backupFile),
                "Entries rated \"Leave alone\" are never included. Protected entries, which",
                "Regedit would refuse to remove, are listed as comments only."});
   const std::vector<TRegHit*> chosen = SelectHitsForFile(hits, true);
-  int deletions = 0;
-  TSections sections(out);
+  TRegFileResult result;
+  auto gapOf = [&](const TRegHit* hit) -> const std::string* {
+    const auto found = gaps.find(hit);
+    return found == gaps.end() || hit->Locked ? nullptr : &found->second;
+  };
+  auto leaveOut = [&](const TRegHit& hit, const std::string& reason) {
+    result.LeftOut.push_back({RegCommentText(HitDescription(hit)), RegCommentText(reason)});
+  };
+
   for (const TRegHit* hit : chosen) {
     if (hit->Kind != hkKey) continue;
-    if (!IsSafeHit(*hit)) {
-      sections.LeaveOut(*hit);
-      continue;
+    const std::string deletion = "[-" + ToUsersPath(hit->KeyPath) + "]";
+    out.Comment(RatingComment(*hit));
+    if (hit->Locked) {
+      out.Comment("Left out: " + deletion);
+    } else if (const std::string* gap = gapOf(hit)) {
+      out.Comment(LeftOutComment(deletion, *gap));
+      leaveOut(*hit, *gap);
+    } else {
+      out.Line(deletion);
+      ++result.Deletions;
     }
-    deletions += WriteDeletion(out, *hit, "[-" + ToUsersPath(hit->KeyPath) + "]");
     out.Line();
   }
+
+  TSections sections(out);
   for (const TRegHit* hit : chosen) {
     if (hit->Kind != hkValue) continue;
-    if (!IsSafeHit(*hit)) {
-      sections.LeaveOut(*hit);
+    const std::string deletion = RegValueName(hit->ValueName) + "=-";
+    if (const std::string* gap = gapOf(hit)) {
+      // Outside its key's section the comment names the key as well.
+      const std::string entry =
+          sections.IsCurrent(hit->KeyPath) ? deletion : "[" + ToUsersPath(hit->KeyPath) + "] " + deletion;
+      sections.Note(hit->KeyPath, {RatingComment(*hit), LeftOutComment(entry, *gap)});
+      leaveOut(*hit, *gap);
       continue;
     }
     sections.Enter(hit->KeyPath);
-    deletions += WriteDeletion(out, *hit, RegValueName(hit->ValueName) + "=-");
-  }
-  sections.Close();
-  return deletions;
-}
-
-// A file written under a temporary name beside its final one and deleted again unless it
-// was moved into place, so that no half-written .reg file can ever be imported.
-class TPendingFile {
-public:
-  TPendingFile(std::string finalPath, const std::string& bytes)
-      : FFinal(std::move(finalPath)), FTemp(FFinal + ".tmp") {
-    if (!WriteWholeFile(FTemp, bytes)) {
-      DeleteFileAt(FTemp);
-      throw Exception("The file " + FFinal + " could not be written.");
+    out.Comment(RatingComment(*hit));
+    if (hit->Locked) {
+      out.Comment("Left out: " + deletion);
+    } else {
+      out.Line(deletion);
+      ++result.Deletions;
     }
   }
-  ~TPendingFile() {
-    if (!FPlaced) DeleteFileAt(FTemp);
-  }
-  TPendingFile(const TPendingFile&) = delete;
-  TPendingFile& operator=(const TPendingFile&) = delete;
+  sections.Close();
+  return result;
+}
 
-  void Place() {
-    if (!MoveFileReplacing(FTemp, FFinal)) throw Exception("The file " + FFinal + " could not be written.");
-    FPlaced = true;
-  }
+// Written under a temporary name beside its final one, so that no half-written .reg file can
+// ever be imported.
+TTempFile WritePending(const std::string& target, const std::string& bytes) {
+  TTempFile file(target, ".tmp");
+  if (!WriteWholeFile(file.Path(), bytes)) throw Exception("The file " + target + " could not be written.");
+  return file;
+}
 
-private:
-  std::string FFinal;
-  std::string FTemp;
-  bool FPlaced = false;
-};
+void Place(TTempFile& file) {
+  if (!file.Keep()) throw Exception("The file " + file.Target() + " could not be written.");
+}
 
 // The text after the last path separator or drive colon starts the name; its last dot the
 // extension.
@@ -255,28 +391,25 @@ TRegFileNames RegFilePair(std::string_view AChosenName, bool AWantRemoval) {
   return names;
 }
 
-int WriteRegFiles(const TRegHitList& AHits, std::string_view ASearchText, const std::string& ABackupFile,
-                  const std::string& ARemovalFile) {
-  std::string backupBytes;
-  {
-    TRegFileText backup;
-    WriteBackup(backup, AHits, ASearchText);
-    backupBytes = backup.Bytes();
-  }
-  int deletions = 0;
+TRegFileResult WriteRegFiles(const TRegHitList& AHits, std::string_view ASearchText, const std::string& ABackupFile,
+                             const std::string& ARemovalFile) {
+  // The backup is made first; the removal file is built from what it actually holds.
+  TRegFileText backup;
+  const TBackupGaps gaps = WriteBackup(backup, AHits, ASearchText);
+  TRegFileResult result;
   std::string removalBytes;
   if (!ARemovalFile.empty()) {
     TRegFileText removal;
-    deletions = WriteRemoval(removal, AHits, ASearchText, ABackupFile);
+    result = WriteRemoval(removal, AHits, ASearchText, ABackupFile, gaps);
     removalBytes = removal.Bytes();
   }
   // Both files are complete on disk before either takes its name.
-  TPendingFile backupFile(ABackupFile, backupBytes);
-  std::optional<TPendingFile> removalFile;
-  if (!ARemovalFile.empty()) removalFile.emplace(ARemovalFile, removalBytes);
-  backupFile.Place();
-  if (removalFile) removalFile->Place();
-  return deletions;
+  TTempFile backupFile = WritePending(ABackupFile, backup.Bytes());
+  std::optional<TTempFile> removalFile;
+  if (!ARemovalFile.empty()) removalFile.emplace(WritePending(ARemovalFile, removalBytes));
+  Place(backupFile);
+  if (removalFile) Place(*removalFile);
+  return result;
 }
 
 std::string RegQuote(std::string_view AText) {
@@ -311,9 +444,11 @@ std::string RegHexList(std::string_view APrefix, const uint8_t* ABytes, std::siz
 
 std::string RegValueLine(std::string_view AName, uint32_t AType, const std::vector<uint8_t>& AData) {
   const std::string name = RegValueName(AName);
-  if (AType == kRegSz && AData.size() % 2 == 0) {
-    std::size_t bytes = AData.size();
-    if (bytes >= 2 && AData[bytes - 1] == 0 && AData[bytes - 2] == 0) bytes -= 2;
+  // Registry Editor stores a quoted string with its terminating NUL: only data that ends in
+  // one can be written that way and come back byte for byte.
+  const std::size_t size = AData.size();
+  if (AType == kRegSz && size % 2 == 0 && size >= 2 && AData[size - 1] == 0 && AData[size - 2] == 0) {
+    const std::size_t bytes = size - 2;
     const std::string text = Utf16BytesToText(AData.data(), 0, static_cast<std::ptrdiff_t>(bytes));
     if (text.find_first_of(std::string_view("\0\r\n", 3)) == std::string::npos) return name + "=" + RegQuote(text);
   }
@@ -358,47 +493,10 @@ std::string TRegFileText::Bytes() const {
   return bytes;
 }
 
-void WriteKeyTree(TRegFileText& AOut, TRegHandle AKey, const std::string& APath) {
-  IRegistry& registry = Registry();
-  AOut.Line("[" + ToUsersPath(APath) + "]");
-
-  std::vector<std::string> valueNames;
-  for (uint32_t index = 0;; ++index) {
-    std::string name;
-    if (registry.EnumValue(AKey, index, kValueNameChars, name, nullptr, nullptr, nullptr) != 0) break;
-    valueNames.push_back(std::move(name));
-  }
-  for (const std::string& name : valueNames) {
-    if (!IsRegFileSafeName(name)) {
-      AOut.Comment(kUnsafeName + ("[" + APath + "] ") + RegValueName(name));
-      continue;
-    }
-    uint32_t type = 0;
-    std::vector<uint8_t> data;
-    if (ReadValueBytes(AKey, name, type, data)) AOut.Line(RegValueLine(name, type, data));
-  }
-  AOut.Line();
-
-  std::vector<std::string> subkeys;
-  for (uint32_t index = 0;; ++index) {
-    std::string name;
-    if (registry.EnumKey(AKey, index, kKeyNameChars, name) != 0) break;
-    subkeys.push_back(std::move(name));
-  }
-  std::stable_sort(subkeys.begin(), subkeys.end(),
-                   [](const std::string& a, const std::string& b) { return CompareTextLocale(a, b) < 0; });
-  for (const std::string& name : subkeys) {
-    const std::string child = APath + "\\" + name;
-    // Opening such a name would also reach the wrong key: a NUL ends the name at the call.
-    if (!IsRegFileSafeName(name)) {
-      AOut.Comment(kUnsafeName + ("[" + child + "]"));
-      AOut.Line();
-      continue;
-    }
-    TRegKey subkey;
-    if (TRegKey::Open(registry, AKey, name, kKeyRead, subkey) != 0) continue;
-    WriteKeyTree(AOut, subkey.Handle(), child);
-  }
+std::string WriteKeyTree(TRegFileText& AOut, TRegHandle AKey, const std::string& APath) {
+  TTreeGaps gaps(AOut);
+  WriteTree(AOut, Registry(), AKey, APath, gaps);
+  return gaps.Reason();
 }
 
 }  // namespace hx

@@ -5,7 +5,8 @@
 //
 // Registry names may hold CR, LF or NUL. Written raw, such a name would end its line and the
 // rest would be imported as a header or a deletion the user never saw, so an entry with such
-// a name is only ever mentioned in a comment, and comment texts are kept to one line.
+// a name is only ever mentioned in a comment, and comment texts are kept to one line. What
+// the backup cannot hold, the removal file never deletes.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,13 +30,27 @@ struct TRegFileNames {
 // "Foo - backup.reg" both give "Foo - backup.reg" and "Foo - remove.reg").
 TRegFileNames RegFilePair(std::string_view AChosenName, bool AWantRemoval);
 
+// A ticked entry that the removal file does not delete because the backup could not hold all
+// of it (importing the backup would not put back what the deletion took). Both texts are one
+// line each.
+struct TRegLeftOut {
+  std::string Entry;   // "[KEY]" or "[KEY] "value"", the path as the hit list has it
+  std::string Reason;  // what the backup lacks, e.g. "the subkey ... could not be opened (error 5)"
+};
+
+struct TRegFileResult {
+  int Deletions = 0;                 // deletion lines in the removal file (0 when there is none)
+  std::vector<TRegLeftOut> LeftOut;  // in removal file order; each is also a comment there
+};
+
 // Writes the backup file (reading the live registry) and, when ARemovalFile is not empty, the
-// removal file (from the hit list alone). Each file appears under its name only when it is
-// complete; on any failure an hx::Exception is raised and neither file was written, except
-// that a backup already in place stays when only the removal file's last step fails.
-// Returns the number of deletion lines in the removal file.
-int WriteRegFiles(const TRegHitList& AHits, std::string_view ASearchText, const std::string& ABackupFile,
-                  const std::string& ARemovalFile);
+// removal file, built from what the backup holds: a key whose tree, or a value whose data,
+// could not be backed up completely is not deleted but left out with a comment naming why.
+// Each file appears under its name only when it is complete; on any failure an hx::Exception
+// is raised and neither file was written, except that a backup already in place stays when
+// only the removal file's last step fails.
+TRegFileResult WriteRegFiles(const TRegHitList& AHits, std::string_view ASearchText, const std::string& ABackupFile,
+                             const std::string& ARemovalFile);
 
 // --- Line builders.
 
@@ -69,8 +84,10 @@ private:
 };
 
 // A whole key as sections: its header and values, an empty line, then each subkey the same
-// way in case-insensitive name order. Values and subkeys that cannot be read are left out;
-// those whose names cannot be written safely are left out with a comment.
-void WriteKeyTree(TRegFileText& AOut, TRegHandle AKey, const std::string& APath);
+// way in case-insensitive name order. A listing cut short by an error, a value or subkey that
+// cannot be read, and a name that cannot be written safely are each noted in a comment where
+// they occur. Returns what the written tree lacks (the first gap in words), empty when it
+// holds everything the key held; entries deleted meanwhile are no gap.
+std::string WriteKeyTree(TRegFileText& AOut, TRegHandle AKey, const std::string& APath);
 
 }  // namespace hx

@@ -5,6 +5,7 @@
 
 #include "work/uWorker.h"
 #include "model/uErrors.h"
+#include "model/uRegistry.h"
 #include "model/uUtil.h"
 #include "platform/uPlatform.h"
 #include "platform/uTextCompare.h"
@@ -291,12 +292,16 @@ std::string ToUsersPath(std::string_view Path) {
 }
 
 bool OpenKeyPath(std::string_view Path, uint32_t Access, TRegKey& Key) {
+  return OpenKeyPathCode(Path, Access, Key) == kErrorSuccess;
+}
+
+int32_t OpenKeyPathCode(std::string_view Path, uint32_t Access, TRegKey& Key) {
   const TPathRoot* root = FindPathRoot(Path);
-  if (!root) return false;
+  if (!root) return kErrorFileNotFound;
   const std::size_t nameLength = std::string_view(root->Name).size();
   const std::string_view subPath = Path.size() > nameLength ? Path.substr(nameLength + 1) : std::string_view();
   IRegistry& registry = Registry();
-  return TRegKey::Open(registry, registry.Root(root->Root), subPath, Access, Key) == kErrorSuccess;
+  return TRegKey::Open(registry, registry.Root(root->Root), subPath, Access, Key);
 }
 
 bool KeyPathExists(std::string_view Path) {
@@ -315,16 +320,7 @@ TDateTime KeyLastWrite(TRegHandle Key) {
 }
 
 bool ReadValueBytes(TRegHandle Key, std::string_view Name, uint32_t& Type, std::vector<uint8_t>& Data) {
-  IRegistry& registry = Registry();
-  uint32_t type = 0;
-  uint32_t size = 0;
-  if (registry.QueryValue(Key, Name, &type, nullptr, &size) != kErrorSuccess) return false;
-  std::vector<uint8_t> bytes(size);
-  if (registry.QueryValue(Key, Name, &type, bytes.data(), &size) != kErrorSuccess) return false;
-  bytes.resize(size);
-  Type = type;
-  Data = std::move(bytes);
-  return true;
+  return ReadRegValue(Registry(), Key, Name, Type, Data) == kErrorSuccess;
 }
 
 std::string ReadStringValue(std::string_view Path, std::string_view Name) {

@@ -119,10 +119,13 @@ std::string ToUsersPath(std::string_view Path);
 // Opens HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_USERS or HKEY_CLASSES_ROOT paths; false
 // (Key untouched) for any other root or when the key cannot be opened.
 [[nodiscard]] bool OpenKeyPath(std::string_view Path, uint32_t Access, TRegKey& Key);
+// The same with the Win32 code of the failure (ERROR_FILE_NOT_FOUND for an unknown root).
+[[nodiscard]] int32_t OpenKeyPathCode(std::string_view Path, uint32_t Access, TRegKey& Key);
 bool KeyPathExists(std::string_view Path);
 // Local time of the key's last write; zero when it cannot be read or is zero.
 TDateTime KeyLastWrite(TRegHandle Key);
-// Type and every data byte of one value; false (outputs untouched) when it cannot be read.
+// Type and every data byte of one value (ReadRegValue, retrying while it grows); false
+// (outputs untouched) when it cannot be read.
 [[nodiscard]] bool ReadValueBytes(TRegHandle Key, std::string_view Name, uint32_t& Type, std::vector<uint8_t>& Data);
 // REG_SZ / REG_EXPAND_SZ text without its trailing NULs; empty for anything else.
 std::string ReadStringValue(std::string_view Path, std::string_view Name = {});

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cli/uCliArgs.h"
+#include "regfind/uRegSearch.h"
 #include "platform/memory/uMemSystem.h"
 #include "platform/uPlatform.h"
 
@@ -38,6 +39,19 @@ TEST(CliArgsTest, TheWholeUsageNamesEveryCommandAndEachCommandHasItsOwn) {
     EXPECT_NE(usage.find("\n  --since DATE "), std::string::npos) << usage;
     EXPECT_NE(usage.find("\nExit codes: "), std::string::npos) << usage;
   }
+}
+
+// find's columns show the rater's words: its help names each rating by the caption a row shows.
+TEST(CliArgsTest, FindHelpNamesEveryRatingAndWhatProtectedMeans) {
+  const std::string usage = CliUsageText(TCliCommand::Find);
+  for (TRegRating rating : {rrLeftover, rrHistory, rrCheck, rrInUse, rrLeaveAlone}) {
+    const std::string caption = RatingCaption(rating);
+    // A caption may be broken over two lines of the help.
+    std::string flat = usage;
+    for (std::size_t at; (at = flat.find('\n')) != std::string::npos;) flat[at] = ' ';
+    EXPECT_NE(flat.find(caption + " ("), std::string::npos) << caption;
+  }
+  EXPECT_NE(usage.find("\nProtected: "), std::string::npos) << usage;
 }
 
 TEST(CliArgsTest, NoScopeOptionMeansTheFullScan) {
@@ -231,17 +245,26 @@ INSTANTIATE_TEST_SUITE_P(
                  "Unknown --tick choice \"none\" (use leftovers or all).", TCliCommand::RegFiles},
         TBadCase{"RegFilesEmptyFolder", {"regfiles", "foo", "Foo", "--folder", " "}, "--folder needs a folder.",
                  TCliCommand::RegFiles},
-        TBadCase{"RegFilesNameWithFolder", {"regfiles", "foo", "C:\\Backups\\Foo"},
-                 "The name \"C:\\Backups\\Foo\" cannot be a file name: it must not be empty or hold any of "
-                 "\\ / : * ? \" < > | (choose the folder with --folder).",
+        TBadCase{"RegFilesNameWithFolderAndFolderOption",
+                 {"regfiles", "foo", "C:\\Backups\\Foo", "--folder", "D:\\Other"},
+                 "The name \"C:\\Backups\\Foo\" has a folder of its own and --folder gives another: give the folder "
+                 "in one place only.",
                  TCliCommand::RegFiles},
-        TBadCase{"RegFilesNameWithWildcard", {"regfiles", "foo", "Foo*"},
-                 "The name \"Foo*\" cannot be a file name: it must not be empty or hold any of "
-                 "\\ / : * ? \" < > | (choose the folder with --folder).",
+        TBadCase{"RegFilesNameWithWildcard", {"regfiles", "foo", "C:\\Backups\\Foo*"},
+                 "The name \"C:\\Backups\\Foo*\" cannot be a file name: it must not be empty or hold any of "
+                 ": * ? \" < > | after its folder.",
+                 TCliCommand::RegFiles},
+        TBadCase{"RegFilesColonInName", {"regfiles", "foo", "Foo:bar"},
+                 "The name \"Foo:bar\" cannot be a file name: it must not be empty or hold any of "
+                 ": * ? \" < > | after its folder.",
                  TCliCommand::RegFiles},
         TBadCase{"RegFilesBlankName", {"regfiles", "foo", "  "},
                  "The name \"  \" cannot be a file name: it must not be empty or hold any of "
-                 "\\ / : * ? \" < > | (choose the folder with --folder).",
+                 ": * ? \" < > | after its folder.",
+                 TCliCommand::RegFiles},
+        TBadCase{"RegFilesFolderWithoutName", {"regfiles", "foo", "C:\\Backups\\ "},
+                 "The name \"C:\\Backups\\ \" cannot be a file name: it must not be empty or hold any of "
+                 ": * ? \" < > | after its folder.",
                  TCliCommand::RegFiles}),
     [](const ::testing::TestParamInfo<TBadCase>& info) { return std::string(info.param.Name); });
 
@@ -384,6 +407,10 @@ INSTANTIATE_TEST_SUITE_P(
                      "--in", "keys", "--look", "hkcu"},
                     "foo", true, false, false, false, false, TRegSearchRoots{rsCurrentUser}, false, {},
                     TCliFormat::Tsv, "Foo - backup.reg", TCliTick::All, true, "D:\\Backups"},
+        // The folder part of NAME is the folder; it is split off when the files are named.
+        TSearchCase{"RegFilesNameWithFolder", {"regfiles", "foo", "C:\\Backups\\Foo"}, "foo", true, true, true, false,
+                    false, TRegSearchRoots{rsLocalMachine, rsCurrentUser}, false, {}, TCliFormat::Tsv,
+                    "C:\\Backups\\Foo"},
         TSearchCase{"RegFilesLeftovers", {"regfiles", "foo", "Foo", "--tick=leftovers"}, "foo", true, true, true,
                     false, false, TRegSearchRoots{rsLocalMachine, rsCurrentUser}, false, {}, TCliFormat::Tsv, "Foo",
                     TCliTick::Leftovers}),

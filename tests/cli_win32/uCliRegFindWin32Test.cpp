@@ -182,5 +182,28 @@ TEST_F(CliRegFindTest, RegFilesRemoveExactlyTheTickedEntriesAndPutThemBack) {
   EXPECT_TRUE(ValueExists(FSettingsKey, L"LastTool"));
 }
 
+// NAME with its folder in front, and a ticked key holding a subkey that cannot be read: the
+// removal file leaves that key alone, and the output says so and why.
+TEST_F(CliRegFindTest, RegFilesLeaveOutAKeyWhoseBackupIsIncomplete) {
+  const test::TDeniedRegKey denied(FKey, L"Uninstall\\" + FWord + L"Tool\\Locked");
+  const TCliRun run = RunCli({L"regfiles", FWord, FFolder / L"Cleanup 2", L"--look", L"hkcu"});
+  ASSERT_EQ(run.ExitCode, 0u) << run.Err;
+  const std::wstring removal = FFolder / L"Cleanup 2 - remove.reg";
+  EXPECT_EQ(run.Out, "Backup: " + Utf8(FFolder / L"Cleanup 2 - backup.reg") + "\r\nRemoval (1 entries): " +
+                         Utf8(removal) + "\r\nLeft out of the removal file because their backup is incomplete: 1\r\n");
+  EXPECT_TRUE(Has(run.Err, "Left out: [" + Hkcu(FToolKey) + "] because its backup is incomplete: the subkey " +
+                               Hkcu(FToolKey) + "\\Locked could not be opened (error 5).\r\n"))
+      << run.Err;
+
+  const TCliRun removed = ImportWithReg(removal);
+  ASSERT_EQ(removed.ExitCode, 0u) << removed.Out << removed.Err;
+  EXPECT_TRUE(KeyExists(FToolKey));
+  EXPECT_FALSE(ValueExists(FSettingsKey, L"LastTool"));
+
+  const TCliRun both = RunCli({L"regfiles", FWord, FFolder / L"Cleanup 3", L"--folder", FFolder.Path()});
+  EXPECT_EQ(both.ExitCode, 2u);
+  EXPECT_TRUE(Has(both.Err, "has a folder of its own and --folder gives another")) << both.Err;
+}
+
 }  // namespace
 }  // namespace hx

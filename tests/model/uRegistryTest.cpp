@@ -4,6 +4,7 @@
 #include "model/uErrors.h"
 #include "model/uRegistry.h"
 #include "platform/memory/uMemRegistry.h"
+#include "platform/uRegKey.h"
 #include "platform/uUnicode.h"
 
 namespace hx {
@@ -61,6 +62,44 @@ TEST_F(KeyLayer, AStringThatGrowsWhileReadIsStillRead) {
   mem.GrowValueOnQuery(kKey, "Growing", 2);
   ASSERT_TRUE(reg.OpenKeyReadOnly("Software\\Test"));
   EXPECT_EQ(reg.ReadString("Growing").substr(0, 3), "abc");
+}
+
+// The one reader every value read by name goes through: the scanner, Find in Registry and the
+// .reg writer rely on its retries and on outputs left alone when it fails.
+TEST(ReadRegValue, RetriesWhileTheValueGrowsAndLeavesOutputsAloneOnFailure) {
+  TMemRegistry mem;
+  mem.SetValueBytes(kKey, "Grows7", kRegBinary, {1});
+  mem.GrowValueOnQuery(kKey, "Grows7", kRegValueReadAttempts - 1);
+  mem.SetValueBytes(kKey, "Grows8", kRegBinary, {1});
+  mem.GrowValueOnQuery(kKey, "Grows8", kRegValueReadAttempts);
+  mem.SetValueBytes(kKey, "Huge", kRegBinary, {1});
+  mem.SetValueReportedSize(kKey, "Huge", kMaxRegValueBytes + 1);
+  mem.SetValueBytes(kKey, "Denied", kRegBinary, {1});
+  mem.FailQueryValue(kKey, "Denied", 5);
+  mem.SetValueBytes(kKey, "Empty", kRegNone, {});
+  TRegKey key;
+  ASSERT_EQ(TRegKey::Open(mem, mem.Root(TRegRootKey::LocalMachine), "Software\\Test", kKeyRead, key), 0);
+
+  uint32_t type = 99;
+  std::vector<uint8_t> data{9};
+  ASSERT_EQ(ReadRegValue(mem, key.Handle(), "Grows7", type, data), 0);
+  EXPECT_EQ(type, kRegBinary);
+  EXPECT_EQ(data.size(), 1u + 2 * (kRegValueReadAttempts - 1));
+  ASSERT_EQ(ReadRegValue(mem, key.Handle(), "Empty", type, data), 0);
+  EXPECT_EQ(type, kRegNone);
+  EXPECT_TRUE(data.empty());
+
+  const struct {
+    const char* Name;
+    int32_t Code;
+  } failures[] = {{"Grows8", 234}, {"Huge", 8}, {"Denied", 5}, {"Missing", 2}};
+  for (const auto& failure : failures) {
+    type = 99;
+    data = {9};
+    EXPECT_EQ(ReadRegValue(mem, key.Handle(), failure.Name, type, data), failure.Code) << failure.Name;
+    EXPECT_EQ(type, 99u) << failure.Name;
+    EXPECT_EQ(data, std::vector<uint8_t>{9}) << failure.Name;
+  }
 }
 
 TEST_F(KeyLayer, KeyNamesComeInEnumerationOrderAndHandlesAreReleased) {

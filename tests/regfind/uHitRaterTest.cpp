@@ -200,6 +200,33 @@ TEST(HitRaterTest, EachRuleGivesItsRatingReasonTickAndProtection) {
        },
        hkKey, "HKEY_CURRENT_USER\\Software\\FooCorp", "", "", rrCheck,
        "\"Widget Pro\", from the same publisher, is still installed; this may belong to it."},
+      // While a program carrying the word is installed, a gone path alone never ticks a hit.
+      {"settings key of an installed program naming a gone recent document",
+       [](TMachine& m) {
+         m.Reg.SetStringValue(kHklmUninstall + "\\{P1}", "DisplayName", "FooCorp Suite");
+         m.Reg.SetStringValue("HKEY_CURRENT_USER\\Software\\FooCorp\\Recent", "File1", "C:\\Docs\\FooCorp plan.txt");
+       },
+       hkKey, "HKEY_CURRENT_USER\\Software\\FooCorp", "", "", rrCheck,
+       "Points to C:\\Docs\\FooCorp plan.txt, which no longer exists. A program called \"FooCorp Suite\" is still "
+       "installed; this may belong to it."},
+      {"firewall rule of a program from an installed publisher",
+       [](TMachine& m) {
+         m.Reg.SetStringValue(kHklmUninstall + "\\{P1}", "DisplayName", "Widget Pro");
+         m.Reg.SetStringValue(kHklmUninstall + "\\{P1}", "Publisher", "FooCorp Inc.");
+       },
+       hkValue, kFirewallRules, "{R1}", "v2.30|Action=Allow|App=" + kFooExe + "|Name=FooCorp|", rrCheck,
+       "Firewall rule for " + kFooExe +
+           ", which no longer exists. Windows Firewall picks up the change after a restart. \"Widget Pro\", from the "
+           "same publisher, is still installed; this may belong to it."},
+      {"COM class of an installed program whose file is gone",
+       [](TMachine& m) {
+         m.Reg.SetStringValue(kHklmUninstall + "\\{P1}", "DisplayName", "FooCorp Suite");
+         m.AddClass("{C1}", "", kFooDll);
+       },
+       hkKey, kClsid + "\\{C1}", "", "", rrCheck,
+       "COM class \"{C1}\" whose file " + kFooDll +
+           " no longer exists. Programs that list it may show a broken entry. A program called \"FooCorp Suite\" is "
+           "still installed; this may belong to it."},
       {"value hit without evidence", none, hkValue, "HKEY_CURRENT_USER\\Software\\Vendor\\Licence", "Owner", "FooCorp",
        rrCheck, kNothingReason},
       {"key too deep to be a program's settings key", none, hkKey,

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,8 @@
 #include "platform/uFileOps.h"
 #include "platform/uPlatform.h"
 #include "platform/uUnicode.h"
+#include "tests/regfind/uRegFileImport.h"
+#include "tests/support/uHardInputs.h"
 #include "tests/support/uTempFolder.h"
 
 namespace hx {
@@ -83,16 +86,18 @@ protected:
 
   void Add(std::unique_ptr<TRegHit> hit) { FHits.push_back(std::move(hit)); }
 
-  // Writes both files and checks them byte for byte.
-  void ExpectFiles(const std::string& search, const std::vector<std::string>& backup,
-                   const std::vector<std::string>& removal, int deletions) {
+  // Writes both files and checks them byte for byte; the result for a closer look.
+  TRegFileResult ExpectFiles(const std::string& search, const std::vector<std::string>& backup,
+                             const std::vector<std::string>& removal, int deletions) {
     const TRegFileNames names = RegFilePair(FFolder / "Foo.reg", true);
-    EXPECT_EQ(WriteRegFiles(FHits, search, names.Backup, names.Removal), deletions);
+    const TRegFileResult result = WriteRegFiles(FHits, search, names.Backup, names.Removal);
+    EXPECT_EQ(result.Deletions, deletions);
     const std::string backupBytes = test::ReadFileBytes(names.Backup);
     const std::string removalBytes = test::ReadFileBytes(names.Removal);
     EXPECT_EQ(backupBytes, FileBytes(backup)) << Readable(backupBytes);
     EXPECT_EQ(removalBytes, FileBytes(removal)) << Readable(removalBytes);
     EXPECT_EQ(FRegistry.OpenHandleCount(), 0u);
+    return result;
   }
 };
 
@@ -182,7 +187,8 @@ TEST_F(RegFileWriterTest, WritesTheBackupAndRemovalFilesOfMixedHits) {
                                          "; Left out: [-HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor\\Foo]",
                                          "",
                                          "; Likely leftover: Gone key.",
-                                         "[-HKEY_USERS\\<SID>\\Software\\Gone]",
+                                         "; Left out: [-HKEY_USERS\\<SID>\\Software\\Gone] because its backup is "
+                                         "incomplete: its key could not be read (error 2).",
                                          "",
                                          "[HKEY_USERS\\<SID>_Classes\\Foo.Doc]",
                                          "; Check first: File type icon.",
@@ -195,7 +201,7 @@ TEST_F(RegFileWriterTest, WritesTheBackupAndRemovalFilesOfMixedHits) {
                                          "\"Second\"=-",
                                          "",
                                      },
-              5);
+              4);
 }
 
 // A name holding CR LF would end its line and smuggle in a line of its own: here a deletion
@@ -219,7 +225,7 @@ TEST_F(RegFileWriterTest, NamesThatWouldBreakALineAreOnlyMentionedInComments) {
 
   const std::string leftOut = "; Left out because its name cannot be written safely to a .reg file: ";
   const std::string flatSibling = "  " + kSibling;
-  ExpectFiles(
+  const TRegFileResult result = ExpectFiles(
       "Foo\r\n[-HKEY_CURRENT_USER\\Software]",
       BackupHeader("Foo  [-HKEY_CURRENT_USER\\Software]") +
           std::vector<std::string>{
@@ -242,20 +248,34 @@ TEST_F(RegFileWriterTest, NamesThatWouldBreakALineAreOnlyMentionedInComments) {
           },
       RemovalHeader("Foo  [-HKEY_CURRENT_USER\\Software]") +
           std::vector<std::string>{
-              leftOut + "[HKEY_CURRENT_USER\\Software\\Evil" + flatSibling + "]",
+              // What the backup cannot hold is never deleted: Foo keeps its unwritable parts.
+              "; Likely leftover: Evil key.",
+              "; Left out: [-HKEY_USERS\\<SID>\\Software\\Evil" + flatSibling + "] because its backup is incomplete: "
+              "its name cannot be written safely to a .reg file.",
               "",
               "; Likely leftover: Foo key.",
-              "[-HKEY_USERS\\<SID>\\Software\\Foo]",
+              "; Left out: [-HKEY_USERS\\<SID>\\Software\\Foo] because its backup is incomplete: the value \"bad" +
+                  flatSibling + "\" of HKEY_CURRENT_USER\\Software\\Foo has a name that cannot be written safely "
+                  "to a .reg file (and 2 more parts could not be backed up).",
               "",
               "[HKEY_USERS\\<SID>\\Software\\Other]",
               "; Likely leftover: Entry \"A  [-HKEY_LOCAL_MACHINE\\SOFTWARE] B\".",
               "\"fine\"=-",
-              leftOut + "[HKEY_CURRENT_USER\\Software\\Other] \"a b\"",
+              "; Likely leftover: Value.",
+              "; Left out: \"a b\"=- because its backup is incomplete: its name cannot be written safely to a .reg "
+              "file.",
               "",
-              leftOut + "[HKEY_CURRENT_USER\\Software\\Other2] \"xy\"",
+              "; Likely leftover: Value.",
+              "; Left out: [HKEY_USERS\\<SID>\\Software\\Other2] \"xy\"=- because its backup is incomplete: its name "
+              "cannot be written safely to a .reg file.",
               "",
           },
-      2);
+      1);
+  ASSERT_EQ(result.LeftOut.size(), 4u);
+  EXPECT_EQ(result.LeftOut[0].Entry, "[HKEY_CURRENT_USER\\Software\\Evil" + flatSibling + "]");
+  EXPECT_EQ(result.LeftOut[0].Reason, "its name cannot be written safely to a .reg file");
+  EXPECT_EQ(result.LeftOut[1].Entry, "[HKEY_CURRENT_USER\\Software\\Foo]");
+  EXPECT_EQ(result.LeftOut[3].Entry, "[HKEY_CURRENT_USER\\Software\\Other2] \"xy\"");
 }
 
 TEST_F(RegFileWriterTest, WithoutASidCurrentUserPathsStayAsTheyAre) {
@@ -275,7 +295,7 @@ TEST_F(RegFileWriterTest, OnlyLeaveAloneTicksMakeABackupAlone) {
   Add(Hit(hkKey, "HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.foo", "", rrLeaveAlone, "Shared."));
   const TRegFileNames names = RegFilePair(FFolder / "Foo", false);
   EXPECT_TRUE(names.Removal.empty());
-  EXPECT_EQ(WriteRegFiles(FHits, "Foo", names.Backup, names.Removal), 0);
+  EXPECT_EQ(WriteRegFiles(FHits, "Foo", names.Backup, names.Removal).Deletions, 0);
   EXPECT_EQ(test::ReadFileBytes(names.Backup),
             FileBytes(BackupHeader("Foo") + std::vector<std::string>{
                                                 "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.foo]",
@@ -289,7 +309,7 @@ TEST_F(RegFileWriterTest, HeaderUsesTheUsersTimeSeparatorAndReplacesAnOldFile) {
   FSystem.TimeSep = ".";
   const std::string path = FFolder / "Old - backup.reg";
   test::WriteFileBytes(path, std::string(5000, 'x'));
-  EXPECT_EQ(WriteRegFiles(FHits, "Foo", path, ""), 0);
+  EXPECT_EQ(WriteRegFiles(FHits, "Foo", path, "").Deletions, 0);
   std::vector<std::string> lines = BackupHeader("Foo");
   lines[4] = "; Created by Halvexa 1.1.0 on PC1, 2026-01-31 14.05";
   EXPECT_EQ(test::ReadFileBytes(path), FileBytes(lines));
@@ -306,6 +326,160 @@ TEST_F(RegFileWriterTest, AFileThatCannotBeWrittenLeavesNeitherFile) {
   EXPECT_FALSE(FileExists(backup + ".tmp"));
   EXPECT_THROW(WriteRegFiles(FHits, "Foo", missing + "/Foo - backup.reg", ""), Exception);
   EXPECT_FALSE(DirectoryExists(missing));
+}
+
+// Whatever part of a ticked entry the backup could not hold, the removal file keeps the whole
+// entry: a comment saying why instead of the deletion, and the entry in the result's list.
+TEST_F(RegFileWriterTest, AnEntryWhoseBackupIsIncompleteIsLeftOutOfTheRemovalFile) {
+  const std::string foo = kCu + "Foo";
+  struct TGapCase {
+    const char* Name;
+    void (*Fault)(TMemRegistry&, const std::string& foo);
+    std::string Entry;   // empty: nothing is left out
+    std::string Reason;  // as the result gives it
+  };
+  const std::vector<TGapCase> cases = {
+      {"values listed part-way", [](TMemRegistry& r, const std::string& k) { r.FailEnumValues(k, 1, 5); },
+       "[" + foo + "]", "the values of " + foo + " could not all be listed (error 5)"},
+      {"subkeys listed part-way", [](TMemRegistry& r, const std::string& k) { r.FailEnumKeys(k, 0, 1018); },
+       "[" + foo + "]", "the subkeys of " + foo + " could not all be listed (error 1018)"},
+      {"a subkey name too long to list",
+       [](TMemRegistry& r, const std::string& k) { r.AddKey(k + "\\Sub\\" + std::string(600, 'n')); },
+       "[" + foo + "]", "the subkeys of " + foo + "\\Sub could not all be listed (error 234)"},
+      {"a subkey that cannot be opened", [](TMemRegistry& r, const std::string& k) { r.FailOpen(k + "\\Sub", 5); },
+       "[" + foo + "]", "the subkey " + foo + "\\Sub could not be opened (error 5)"},
+      {"a value that cannot be read", [](TMemRegistry& r, const std::string& k) { r.FailQueryValue(k, "b", 5); },
+       "[" + foo + "]", "the value \"b\" of " + foo + " could not be read (error 5)"},
+      {"a default value that keeps growing",
+       [](TMemRegistry& r, const std::string& k) { r.GrowValueOnQuery(k + "\\Sub", "", 8); }, "[" + foo + "]",
+       "the default value of " + foo + "\\Sub could not be read (error 234)"},
+      {"a value too large to hold",
+       [](TMemRegistry& r, const std::string& k) { r.SetValueReportedSize(k, "b", 65u << 20); }, "[" + foo + "]",
+       "the value \"b\" of " + foo + " could not be read (error 8)"},
+      {"two gaps", [](TMemRegistry& r, const std::string& k) {
+         r.FailQueryValue(k, "b", 5);
+         r.FailOpen(k + "\\Sub", 5);
+       },
+       "[" + foo + "]", "the value \"b\" of " + foo + " could not be read (error 5) (and 1 more parts could not be backed up)"},
+      {"the key itself cannot be opened", [](TMemRegistry& r, const std::string& k) { r.FailOpen(k, 5); },
+       "[" + foo + "]", "its key could not be read (error 5)"},
+      {"a value hit that cannot be read",
+       [](TMemRegistry& r, const std::string&) { r.FailQueryValue(kCu + "Other", "v", 5); },
+       "[" + kCu + "Other] \"v\"", "it could not be read (error 5)"},
+      // No gap: read again once it stopped growing, or gone since it was listed.
+      {"a value that grew once", [](TMemRegistry& r, const std::string& k) { r.GrowValueOnQuery(k, "b", 1); }, "", ""},
+      {"a value that vanished", [](TMemRegistry& r, const std::string& k) { r.VanishValueOnQuery(k, "a"); }, "", ""},
+  };
+  for (const TGapCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TMemRegistry registry;
+    FPlatform.emplace(&registry, nullptr, &FSystem);
+    registry.SetStringValue(foo, "a", "1");
+    registry.SetDwordValue(foo, "b", 2);
+    registry.SetStringValue(foo + "\\Sub", "", "3");
+    registry.SetStringValue(kCu + "Bar", "x", "4");
+    registry.SetStringValue(kCu + "Other", "v", "5");
+    c.Fault(registry, foo);
+    FHits.clear();
+    Add(Hit(hkKey, foo, "", rrLeftover, "Foo key."));
+    Add(Hit(hkKey, kCu + "Bar", "", rrLeftover, "Bar key."));
+    Add(Hit(hkValue, kCu + "Other", "v", rrLeftover, "Other value."));
+
+    const TRegFileNames names = RegFilePair(FFolder / "Gap.reg", true);
+    const TRegFileResult result = WriteRegFiles(FHits, "Foo", names.Backup, names.Removal);
+    const std::string backup = Readable(test::ReadFileBytes(names.Backup));
+    const std::string removal = Readable(test::ReadFileBytes(names.Removal));
+    EXPECT_NE(removal.find("\r\n[-HKEY_USERS\\" + FSystem.UserSid + "\\Software\\Bar]\r\n"), std::string::npos);
+    EXPECT_NE(backup.find("\r\n\"x\"=\"4\"\r\n"), std::string::npos) << backup;
+    EXPECT_EQ(registry.OpenHandleCount(), 0u);
+    if (c.Entry.empty()) {
+      EXPECT_TRUE(result.LeftOut.empty());
+      EXPECT_EQ(result.Deletions, 3);
+      continue;
+    }
+    ASSERT_EQ(result.LeftOut.size(), 1u);
+    EXPECT_EQ(result.LeftOut[0].Entry, c.Entry);
+    EXPECT_EQ(result.LeftOut[0].Reason, c.Reason);
+    EXPECT_EQ(result.Deletions, 2);
+    EXPECT_NE(removal.find(" because its backup is incomplete: " + c.Reason + ".\r\n"), std::string::npos) << removal;
+    if (c.Entry == "[" + foo + "]") {
+      EXPECT_EQ(removal.find("\r\n[-HKEY_USERS\\" + FSystem.UserSid + "\\Software\\Foo]"), std::string::npos);
+    } else {
+      EXPECT_EQ(removal.find("\"v\"=-\r\n"), std::string::npos) << removal;
+    }
+  }
+}
+
+// Every hard name as a value name, a subkey name and a value hit's name, and every hard value,
+// through both files and back: whatever the removal file deletes, the backup puts back
+// exactly, and what it cannot hold is left out, never deleted.
+TEST_F(RegFileWriterTest, HardNamesAndValuesComeBackExactlyOrAreLeftOut) {
+  FSystem.UserSid.clear();  // the fake's HKEY_USERS does not mirror HKEY_CURRENT_USER
+  const std::string root = kCu + "Hard";
+  std::vector<std::string> expectedLeftOut;
+  for (const test::THardName& name : test::HardNames()) {
+    const std::string label = name.Label;
+    const std::string key = root + "\\Name_" + label;
+    FRegistry.SetStringValue(key, name.Text, "v");
+    FRegistry.SetDwordValue(key, "plain", 1);
+    const bool canBeKey = !name.Text.empty() && name.Text.find('\\') == std::string::npos;
+    if (canBeKey) FRegistry.SetStringValue(key + "\\" + name.Text, "in", "w");
+    FRegistry.SetStringValue(root + "\\Value_" + label, name.Text, "x");
+    FRegistry.SetStringValue(root + "\\Value_" + label, "stays", "y");
+    Add(Hit(hkKey, key, "", rrLeftover, "Key " + label + "."));
+    Add(Hit(hkValue, root + "\\Value_" + label, name.Text, rrLeftover, "Value " + label + "."));
+    // A line break or NUL cannot stand in a line; a subkey name past 511 units cannot be listed.
+    const bool unwritable = name.Text.find_first_of(std::string_view("\r\n\0", 3)) != std::string::npos;
+    if (unwritable || (canBeKey && Utf16Length(name.Text) > 511)) expectedLeftOut.push_back("[" + key + "]");
+    if (unwritable) expectedLeftOut.push_back("[" + root + "\\Value_" + label + "] " + RegValueName(name.Text));
+  }
+  // Text without a NUL character at its end would come back with one added.
+  const std::vector<std::string> changedOnImport = {"SZ_odd_length",          "SZ_odd_length_other",
+                                                    "SZ_unterminated",        "EXPAND_SZ_embedded_NUL",
+                                                    "MULTI_SZ_unterminated", "MULTI_SZ_odd_length"};
+  for (const test::THardValue& value : test::HardValues()) {
+    const std::vector<uint8_t> bytes(value.Bytes.begin(), value.Bytes.end());
+    const std::string key = root + "\\Data_" + value.Label;
+    FRegistry.SetValueBytes(key, value.Label, value.Type, bytes);
+    FRegistry.SetValueBytes(root + "\\DataHits", value.Label, value.Type, bytes);
+    Add(Hit(hkKey, key, "", rrLeftover, "Data key."));
+    Add(Hit(hkValue, root + "\\DataHits", value.Label, rrLeftover, "Data."));
+    if (std::find(changedOnImport.begin(), changedOnImport.end(), value.Label) != changedOnImport.end()) {
+      expectedLeftOut.push_back("[" + key + "]");
+      expectedLeftOut.push_back("[" + root + "\\DataHits] " + RegValueName(value.Label));
+    }
+  }
+  const std::vector<std::string> before = test::RegistryTree(FRegistry, root);
+
+  const TRegFileNames names = RegFilePair(FFolder / "Hard.reg", true);
+  const TRegFileResult result = WriteRegFiles(FHits, "Hard", names.Backup, names.Removal);
+  std::vector<std::string> leftOut;
+  for (const TRegLeftOut& entry : result.LeftOut) leftOut.push_back(entry.Entry);
+  std::vector<std::string> expectedEntries;
+  for (const std::string& entry : expectedLeftOut) expectedEntries.push_back(RegCommentText(entry));
+  std::sort(leftOut.begin(), leftOut.end());
+  std::sort(expectedEntries.begin(), expectedEntries.end());
+  EXPECT_EQ(leftOut, expectedEntries);
+
+  std::string error;
+  ASSERT_TRUE(test::ImportRegFile(test::ReadFileBytes(names.Removal), FRegistry, error)) << error;
+  for (const std::unique_ptr<TRegHit>& hit : FHits) {
+    const bool kept = std::find(expectedLeftOut.begin(), expectedLeftOut.end(),
+                                hit->Kind == hkKey ? "[" + hit->KeyPath + "]"
+                                                   : "[" + hit->KeyPath + "] " + RegValueName(hit->ValueName)) !=
+                      expectedLeftOut.end();
+    uint32_t type = 0;
+    std::vector<uint8_t> data;
+    const bool present = hit->Kind == hkKey ? FRegistry.KeyExists(hit->KeyPath)
+                                            : FRegistry.GetValue(hit->KeyPath, hit->ValueName, type, data);
+    EXPECT_EQ(present, kept) << RegCommentText(hit->KeyPath) << " " << RegCommentText(hit->ValueName);
+  }
+  EXPECT_EQ(result.Deletions, static_cast<int>(FHits.size() - expectedLeftOut.size()));
+  EXPECT_TRUE(FRegistry.GetValue(root + "\\Value_Empty", "stays", *std::make_unique<uint32_t>(),
+                                 *std::make_unique<std::vector<uint8_t>>()));
+
+  ASSERT_TRUE(test::ImportRegFile(test::ReadFileBytes(names.Backup), FRegistry, error)) << error;
+  EXPECT_EQ(test::RegistryTree(FRegistry, root), before);
 }
 
 TEST(RegFileLines, QuotesNamesAndStrings) {
@@ -326,8 +500,10 @@ TEST(RegFileLines, WritesEachTypeAsRegistryEditorReadsIt) {
   odd.push_back(0x41);
   const TCase cases[] = {
       {kRegSz, abc, "\"n\"=\"abc\""},
-      {kRegSz, Utf16Data("abc", false), "\"n\"=\"abc\""},
-      {kRegSz, {}, "\"n\"=\"\""},
+      // Without its terminator a quoted string would come back one NUL longer.
+      {kRegSz, Utf16Data("abc", false), "\"n\"=hex(1):61,00,62,00,63,00"},
+      {kRegSz, {}, "\"n\"=hex(1):"},
+      {kRegSz, {0, 0}, "\"n\"=\"\""},
       {kRegSz, Utf16Data("a\nb"), "\"n\"=hex(1):61,00,0a,00,62,00,00,00"},
       {kRegSz, Utf16Data("a\rb", false), "\"n\"=hex(1):61,00,0d,00,62,00"},
       {kRegSz, Utf16Data("a\0b"s), "\"n\"=hex(1):61,00,00,00,62,00,00,00"},

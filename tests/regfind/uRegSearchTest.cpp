@@ -649,6 +649,8 @@ TEST(RegSearchPathTest, ReadValueBytesReadsAllOrLeavesTheOutputsAlone) {
   reg.FailQueryValue(key, "Failing", kErrorAccessDenied);
   reg.SetValueBytes(key, "Growing", kRegBinary, {1});
   reg.GrowValueOnQuery(key, "Growing", 1);
+  reg.SetValueBytes(key, "Growing on", kRegBinary, {1});
+  reg.GrowValueOnQuery(key, "Growing on", 8);
   TPlatformOverride platform(&reg, nullptr, nullptr);
   TRegKey open;
   ASSERT_TRUE(OpenKeyPath(key, kKeyRead, open));
@@ -659,7 +661,11 @@ TEST(RegSearchPathTest, ReadValueBytesReadsAllOrLeavesTheOutputsAlone) {
   EXPECT_EQ(data, (std::vector<uint8_t>{1, 2, 3}));
   ASSERT_TRUE(ReadValueBytes(open.Handle(), "Empty", type, data));
   EXPECT_TRUE(data.empty());
-  for (const char* name : {"Missing", "Failing", "Growing"}) {
+  // Grown once between the size query and the read: read again, whole.
+  ASSERT_TRUE(ReadValueBytes(open.Handle(), "Growing", type, data));
+  EXPECT_EQ(data.size(), 3u);
+  EXPECT_EQ(data[0], 1);
+  for (const char* name : {"Missing", "Failing", "Growing on"}) {
     type = 99;
     data = {9};
     EXPECT_FALSE(ReadValueBytes(open.Handle(), name, type, data)) << name;

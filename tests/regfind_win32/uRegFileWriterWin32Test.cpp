@@ -11,6 +11,7 @@
 
 #include "model/uUtil.h"
 #include "regfind/uRegFileWriter.h"
+#include "tests/support/uHardInputs.h"
 
 namespace hx {
 namespace {
@@ -164,7 +165,7 @@ TEST_F(RegFileWriterWin32Test, BackupPutsBackEveryTypeAndRemovalTakesOnlyTheList
   AddHit(hkValue, L"Other", L"Hit", "Points to a gone folder.");
   const std::vector<std::string> before = Tree();
 
-  EXPECT_EQ(WriteRegFiles(FHits, "App", FFiles.Backup, FFiles.Removal), 2);
+  EXPECT_EQ(WriteRegFiles(FHits, "App", FFiles.Backup, FFiles.Removal).Deletions, 2);
 
   ImportWithRegedit(FFiles.Removal);
   EXPECT_EQ(Tree(), Without(before, {"App"}, {{"Other", "Hit"}}));
@@ -196,14 +197,93 @@ TEST_F(RegFileWriterWin32Test, NamesWithLineBreaksCannotDeleteAnythingElse) {
   AddHit(hkValue, L"Other", L"v" + inject + L"]", "Evil value.");
   const std::vector<std::string> before = Tree();
 
-  EXPECT_EQ(WriteRegFiles(FHits, "Foo" + flatInject + "]", FFiles.Backup, FFiles.Removal), 2);
+  // Foo holds names no .reg line can carry, so it is not deleted: only Other's plain value is.
+  const TRegFileResult result = WriteRegFiles(FHits, "Foo" + flatInject + "]", FFiles.Backup, FFiles.Removal);
+  EXPECT_EQ(result.Deletions, 1);
+  EXPECT_EQ(result.LeftOut.size(), 3u);
 
   ImportWithRegedit(FFiles.Removal);
-  EXPECT_EQ(Tree(), Without(before, {"Foo"}, {{"Other", "Plain"}}));
+  EXPECT_EQ(Tree(), Without(before, {}, {{"Other", "Plain"}}));
 
-  // The backup restores what could be written: the key with its ordinary values.
   ImportWithRegedit(FFiles.Backup);
-  EXPECT_EQ(Tree(), Without(before, {"Foo\\Evil\r\n[-HKEY_CURRENT_USER"}, {{"Foo", "v" + flatInject + "]"}}));
+  EXPECT_EQ(Tree(), before);
+}
+
+// Every hard name as a value name, a subkey name and a value hit's name, and every hard value,
+// through Wine's regedit both ways: what the removal file deletes the backup puts back byte for
+// byte, and what cannot be written is left out, never deleted.
+TEST_F(RegFileWriterWin32Test, HardNamesAndValuesComeBackExactlyOrAreLeftOut) {
+  std::vector<std::string> deletedKeys;
+  std::vector<TValueRef> deletedValues;
+  std::size_t expectedLeftOut = 0;
+  for (const test::THardName& hard : test::HardNames()) {
+    // RegSetValueExW and RegCreateKeyExW take a name up to its first NUL.
+    if (hard.Text.find('\0') != std::string::npos) continue;
+    const std::wstring name = test::Wide(hard.Text);
+    const std::wstring label = test::Wide(hard.Label);
+    {
+      UniqueRegKey key = FRoot.AddSubkey(L"Name_" + label);
+      test::SetRawValue(key.get(), name, REG_SZ, Utf16Bytes(L"v"s + L'\0'));
+      test::SetRawValue(key.get(), L"plain", REG_DWORD, Dword(1));
+      if (!name.empty() && name.find(L'\\') == std::wstring::npos && name.size() <= 255) {
+        UniqueRegKey sub = FRoot.AddSubkey(L"Name_" + label + L"\\" + name);
+        test::SetRawValue(sub.get(), L"in", REG_SZ, Utf16Bytes(L"w"s + L'\0'));
+      }
+      UniqueRegKey values = FRoot.AddSubkey(L"Value_" + label);
+      test::SetRawValue(values.get(), name, REG_SZ, Utf16Bytes(L"x"s + L'\0'));
+      test::SetRawValue(values.get(), L"stays", REG_SZ, Utf16Bytes(L"y"s + L'\0'));
+    }
+    AddHit(hkKey, L"Name_" + label, L"", "Key.");
+    AddHit(hkValue, L"Value_" + label, name, "Value.");
+    if (IsRegFileSafeName(hard.Text)) {
+      deletedKeys.push_back("Name_" + std::string(hard.Label));
+      deletedValues.push_back({"Value_" + std::string(hard.Label), hard.Text});
+    } else {
+      expectedLeftOut += 2;
+    }
+  }
+  // Text without a NUL character at its end would come back with one added, so its entries
+  // are left out; the registry may have added the NUL itself when the value was set.
+  for (const test::THardValue& hard : test::HardValues()) {
+    const std::wstring label = test::Wide(hard.Label);
+    {
+      UniqueRegKey data = FRoot.AddSubkey(L"Data_" + label);
+      test::SetRawValue(data.get(), label, hard.Type, hard.Bytes);
+      UniqueRegKey dataHits = FRoot.AddSubkey(L"DataHits");
+      test::SetRawValue(dataHits.get(), label, hard.Type, hard.Bytes);
+    }
+    AddHit(hkKey, L"Data_" + label, L"", "Data key.");
+    AddHit(hkValue, L"DataHits", label, "Data.");
+  }
+  const std::vector<std::string> before = Tree();
+
+  const TRegFileResult result = WriteRegFiles(FHits, "Hard", FFiles.Backup, FFiles.Removal);
+  // Only text can be left out for its data; the pair must then agree for key and value hit.
+  for (const test::THardValue& hard : test::HardValues()) {
+    auto leftOut = [&](const std::string& entry) {
+      return std::any_of(result.LeftOut.begin(), result.LeftOut.end(),
+                         [&](const TRegLeftOut& left) { return left.Entry == entry; });
+    };
+    const bool keptKey = leftOut("[" + Full(L"Data_" + test::Wide(hard.Label)) + "]");
+    const bool keptValue = leftOut("[" + Full(L"DataHits") + "] " + RegValueName(hard.Label));
+    const bool text = hard.Type == REG_SZ || hard.Type == REG_EXPAND_SZ || hard.Type == REG_MULTI_SZ;
+    EXPECT_EQ(keptKey, keptValue) << hard.Label;
+    EXPECT_TRUE(text || !keptKey) << hard.Label;
+    if (keptKey) {
+      expectedLeftOut += 2;
+    } else {
+      deletedKeys.push_back("Data_" + std::string(hard.Label));
+      deletedValues.push_back({"DataHits", hard.Label});
+    }
+  }
+  EXPECT_EQ(result.LeftOut.size(), expectedLeftOut);
+  EXPECT_EQ(result.Deletions, static_cast<int>(FHits.size() - expectedLeftOut));
+
+  ImportWithRegedit(FFiles.Removal);
+  EXPECT_EQ(Tree(), Without(before, deletedKeys, deletedValues));
+
+  ImportWithRegedit(FFiles.Backup);
+  EXPECT_EQ(Tree(), before);
 }
 
 }  // namespace

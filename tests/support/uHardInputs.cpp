@@ -31,6 +31,7 @@ const std::vector<THardName>& HardNames() {
       {"Lone_low_surrogate", "\xED\xB0\x80", true},
       {"Name_16383_chars", std::string(16383, 'n'), false},
       {"Name_255_chars", std::string(255, 'f'), true},
+      {"Square_brackets", "]x[-y]", true},
   };
   return names;
 }
