@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/uUnicode.h"
+
 namespace hx {
 
 // Written without a branch so that a loop over a whole path vectorises.
@@ -31,6 +33,14 @@ inline std::string UpperAscii(std::string_view text) {
   std::string result(text);
   for (char& c : result) c = UpperAsciiChar(c);
   return result;
+}
+
+// The UTF-16 units of the text with a-z taken for A-Z: the classic ASCII-only case-insensitive
+// order, on code units.
+inline std::u16string AsciiUpperUnits(std::string_view text) {
+  std::u16string units = Utf8ToUtf16(text);
+  for (char16_t& unit : units) unit = UpperAsciiUnit(unit);
+  return units;
 }
 
 inline bool SameTextAscii(std::string_view a, std::string_view b) {

@@ -12,6 +12,7 @@
 #include "platform/uTextCompare.h"
 #include "platform/uUnicode.h"
 #include "platform/uWinErrors.h"
+#include "platform/uAsciiCase.h"
 
 namespace hx {
 namespace {
@@ -155,14 +156,12 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
-char AsciiUpperChar(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // Most key paths and file paths are ASCII, and there simple folding is A-Z folding: done in
 // place, without converting first.
 std::u16string Fold(std::string_view text) {
   if (!IsAscii(text)) return Fold(std::u16string_view(Utf8ToUtf16(text)));
   std::u16string folded(text.size(), u'\0');
-  for (std::size_t i = 0; i < text.size(); ++i) folded[i] = static_cast<char16_t>(AsciiUpperChar(text[i]));
+  for (std::size_t i = 0; i < text.size(); ++i) folded[i] = static_cast<char16_t>(UpperAsciiChar(text[i]));
   return folded;
 }
 
@@ -170,7 +169,7 @@ bool SameTextFold(std::string_view a, std::string_view b) {
   if (!IsAscii(a) || !IsAscii(b)) return Fold(a) == Fold(b);
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiUpperChar(a[i]) != AsciiUpperChar(b[i])) return false;
+    if (UpperAsciiChar(a[i]) != UpperAsciiChar(b[i])) return false;
   }
   return true;
 }
@@ -182,22 +181,6 @@ bool StartsTextFold(std::string_view text, std::string_view prefix) {
   const std::u16string folded = Fold(text);
   const std::u16string start = Fold(prefix);
   return folded.size() >= start.size() && folded.compare(0, start.size(), start) == 0;
-}
-
-std::string AsciiLower(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return result;
-}
-
-std::string AsciiUpper(std::string_view text) {
-  std::string result(text);
-  for (char& c : result) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return result;
 }
 
 std::string Quoted(std::string_view text) {
@@ -449,7 +432,7 @@ TClassPath SplitClassPath(std::string_view Path) {
   static constexpr std::string_view kClassMarker = "\\CLASSES\\CLSID\\{";
   static constexpr std::string_view kWowClassMarker = "\\CLASSES\\WOW6432NODE\\CLSID\\{";
   static constexpr std::string_view kClsidPart = "\\CLSID\\{";
-  const std::string upper = AsciiUpper(Path);
+  const std::string upper = UpperAscii(Path);
   std::size_t marker = upper.find(kClassMarker);
   std::size_t markerSize = kClassMarker.size();
   if (marker == std::string::npos) {
@@ -472,7 +455,7 @@ std::string DeviceInstanceKey(std::string_view Path) {
   static constexpr std::string_view kInstanceStart = "\\INSTANCE\\{";
   const TClassPath parts = SplitClassPath(Path);
   if (parts.ClassKey.empty()) return {};
-  const std::string rest = AsciiUpper(parts.Rest);
+  const std::string rest = UpperAscii(parts.Rest);
   if (rest.compare(0, kInstanceStart.size(), kInstanceStart) != 0) return {};
   const std::size_t close = rest.find('}', kInstanceStart.size() - 1);
   if (close == std::string::npos || (close + 1 < rest.size() && rest[close + 1] != '\\')) return {};
@@ -721,7 +704,7 @@ void TRater::RateGone(TRegHit& Hit, std::string LeftoverReason) const {
 
 void TRater::Rate(TRegHit& Hit) {
   const TRuleTables& rules = RuleTables();
-  const std::string patternPath = AsciiLower(ShortRootPath(Hit.KeyPath));
+  const std::string patternPath = LowerAscii(ShortRootPath(Hit.KeyPath));
 
   TPathList paths;
   ExtractPaths(Hit.KeyPath, paths);
@@ -799,7 +782,7 @@ void TRater::Rate(TRegHit& Hit) {
     SetRating(Hit, rrInUse, "Points to " + found.Existing + ", which still exists.");
     return;
   }
-  const std::string keyName = AsciiLower(KeyName(Hit.KeyPath));
+  const std::string keyName = LowerAscii(KeyName(Hit.KeyPath));
   const bool looksLikeRecentList = keyName.find("mru") != std::string::npos ||
                                    keyName.find("history") != std::string::npos ||
                                    keyName.find("recent") != std::string::npos;
@@ -859,7 +842,7 @@ void TRater::FindDeviceEntries(TRegHitList& Hits) {
     if (hit->Kind != hkKey || hit->Rating != rrLeftover) continue;
     const TClassPath parts = SplitClassPath(hit->KeyPath);
     if (parts.ClassKey.empty() || !parts.Rest.empty()) continue;
-    leftoverIds.Add(AsciiUpper(parts.RootPart + "|" + parts.ClassId));
+    leftoverIds.Add(UpperAscii(parts.RootPart + "|" + parts.ClassId));
     const std::string className = ReadStringValue(parts.ClassKey);
     if (!className.empty()) classNames.Add(className);
   }
@@ -879,8 +862,8 @@ void TRater::FindDeviceEntries(TRegHitList& Hits) {
         const std::string entry = instances + "\\" + name;
         const std::string friendlyName = ReadStringValue(entry, "FriendlyName");
         const std::string classId = ReadStringValue(entry, "CLSID");
-        const bool belongs = leftoverIds.Contains(AsciiUpper(rootText + "|" + name)) ||
-                             leftoverIds.Contains(AsciiUpper(rootText + "|" + classId)) ||
+        const bool belongs = leftoverIds.Contains(UpperAscii(rootText + "|" + name)) ||
+                             leftoverIds.Contains(UpperAscii(rootText + "|" + classId)) ||
                              (classNames.Contains(friendlyName) && !KeyPathExists(rootText + "\\CLSID\\" + classId));
         if (!belongs) continue;
         TRegHit& hit = FindOrAddKeyHit(Hits, entry, "Device entry for " + Quoted(friendlyName));

@@ -14,6 +14,8 @@
 #include "platform/uTextCompare.h"
 #include "platform/uUnicode.h"
 #include "platform/uWinErrors.h"
+#include "platform/uAsciiCase.h"
+#include "model/uVersion.h"
 
 namespace hx {
 namespace {
@@ -25,14 +27,6 @@ constexpr uint32_t kKeyNameChars = 512;
 constexpr const char* kBackupTitle = "Backup. Double-click this file to put these entries back.";
 constexpr const char* kRemovalTitle = "REMOVAL. Double-click this file to DELETE the entries below.";
 constexpr const char* kUnsafeName = "Left out because its name cannot be written safely to a .reg file: ";
-
-// The classic ASCII-only case-insensitive order (a-z folded to A-Z), on UTF-16 units.
-std::u16string AsciiUpperKey(std::string_view text) {
-  std::u16string units = Utf8ToUtf16(text);
-  for (char16_t& unit : units)
-    if (unit >= u'a' && unit <= u'z') unit = static_cast<char16_t>(unit - (u'a' - u'A'));
-  return units;
-}
 
 std::string HexByte(uint8_t value) {
   static constexpr char kDigits[] = "0123456789abcdef";
@@ -51,7 +45,7 @@ void WriteHeader(TRegFileText& out, std::string_view title, std::string_view sea
   out.Line();
   out.Comment(title);
   out.Comment("Search: \"" + std::string(searchText) + "\"");
-  out.Comment("Created by Halvexa 1.1.0 on " + GetComputerNameText() + ", " + NowText());
+  out.Comment("Created by Halvexa " + std::string(kHalvexaVersion) + " on " + GetComputerNameText() + ", " + NowText());
   for (const std::string& comment : extraComments) out.Comment(comment);
   out.Line();
 }
@@ -373,7 +367,7 @@ std::vector<TRegHit*> SelectHitsForFile(const TRegHitList& AHits, bool ALeaveOut
   for (const auto& hit : AHits) {
     if (!included(*hit)) continue;
     if (hit->Kind == hkKey) chosen.push_back(hit.get());
-    else if (!insideSelectedKey(hit->KeyPath)) values.push_back({hit.get(), AsciiUpperKey(hit->KeyPath)});
+    else if (!insideSelectedKey(hit->KeyPath)) values.push_back({hit.get(), AsciiUpperUnits(hit->KeyPath)});
   }
   std::stable_sort(values.begin(), values.end(),
                    [](const TValueEntry& a, const TValueEntry& b) { return a.Key < b.Key; });

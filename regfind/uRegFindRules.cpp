@@ -8,6 +8,7 @@
 #include "model/uUtil.h"
 #include "platform/uUnicode.h"
 #include "regfind/uHitRater.h"
+#include "platform/uAsciiCase.h"
 
 namespace hx {
 namespace {
@@ -15,21 +16,6 @@ namespace {
 constexpr std::size_t kMinWordChars = 3;
 constexpr int kRatingCount = 5;
 
-// Classic ASCII-only folding on UTF-16 units, so that the order is that of code units once
-// a-z are taken for A-Z.
-std::u16string SortKey(std::string_view text) {
-  std::u16string units = Utf8ToUtf16(text);
-  for (char16_t& unit : units)
-    if (unit >= u'a' && unit <= u'z') unit = static_cast<char16_t>(unit - (u'a' - u'A'));
-  return units;
-}
-
-std::string AsciiLower(std::string_view text) {
-  std::string lower(text);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lower;
-}
 
 }  // namespace
 
@@ -67,8 +53,8 @@ void SortRegHits(TRegHitList& hits) {
   std::vector<TEntry> entries;
   entries.reserve(hits.size());
   for (auto& hit : hits) {
-    std::u16string key = SortKey(hit->KeyPath);
-    std::u16string name = SortKey(hit->ValueName);
+    std::u16string key = AsciiUpperUnits(hit->KeyPath);
+    std::u16string name = AsciiUpperUnits(hit->ValueName);
     entries.push_back({std::move(hit), std::move(key), std::move(name)});
   }
   std::stable_sort(entries.begin(), entries.end(), [](const TEntry& a, const TEntry& b) {
@@ -119,7 +105,7 @@ std::string RegFindSummary(const TRegHitList& hits, std::string_view searchText,
   for (int rating = 0; rating < kRatingCount; ++rating) {
     if (perRating[rating] == 0) continue;
     text += Format(", %lld ", static_cast<long long>(perRating[rating])) +
-            AsciiLower(RatingCaption(static_cast<TRegRating>(rating)));
+            LowerAscii(RatingCaption(static_cast<TRegRating>(rating)));
   }
   return text + Format(".   %lld ticked.", static_cast<long long>(CountTicks(hits).Ticked));
 }

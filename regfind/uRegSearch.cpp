@@ -26,14 +26,7 @@ constexpr uint32_t kValuesPerPoll = 256;
 
 bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
 
-char32_t DecodeAt(std::string_view text, std::size_t pos) {
-  const auto lead = static_cast<unsigned char>(text[pos]);
-  int extra = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-  char32_t cp = extra == 3 ? lead & 0x07 : extra == 2 ? lead & 0x0F : extra == 1 ? lead & 0x1F : lead;
-  for (int i = 1; i <= extra && pos + i < text.size(); ++i)
-    cp = (cp << 6) | (static_cast<unsigned char>(text[pos + i]) & 0x3F);
-  return cp;
-}
+char32_t DecodeAt(std::string_view text, std::size_t pos) { return DecodeUtf8At(text, pos).CodePoint; }
 
 bool IsWordChar(char32_t cp) {
   if (cp < 0x80)
@@ -59,8 +52,7 @@ std::size_t BytesOfUnits(std::string_view path, std::size_t units) {
   std::size_t pos = 0;
   std::size_t counted = 0;
   while (counted < units && pos < path.size()) {
-    const auto lead = static_cast<unsigned char>(path[pos]);
-    const std::size_t bytes = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+    const std::size_t bytes = DecodeUtf8At(path, pos).Length;
     counted += bytes == 4 ? 2 : 1;
     pos += bytes;
   }

@@ -1,4 +1,5 @@
 #include "uUiIcon.h"
+#include "platform/uAsciiCase.h"
 
 namespace hx {
 
@@ -22,10 +23,8 @@ std::string IconResourceName(std::string_view iconName) {
   for (char c : iconName) {
     if (c == '-')
       name += '_';
-    else if (c >= 'a' && c <= 'z')
-      name += static_cast<char>(c - 'a' + 'A');
     else
-      name += c;
+      name += UpperAsciiChar(c);
   }
   return name;
 }

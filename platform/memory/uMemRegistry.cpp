@@ -9,6 +9,7 @@
 
 #include "platform/uUnicode.h"
 #include "platform/uWinErrors.h"
+#include "platform/uAsciiCase.h"
 
 namespace hx {
 namespace {
@@ -49,13 +50,6 @@ std::u16string Fold(std::string_view name) {
   std::u16string folded = Utf8ToUtf16(name);
   for (char16_t& unit : folded) unit = SimpleUpperCase(unit);
   return folded;
-}
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-           return upper(x) == upper(y);
-         });
 }
 
 // Calls visit with each non-empty level of a path written by a test.
@@ -195,7 +189,7 @@ TMemRegistry::TNode* TMemRegistry::FindNode(std::string_view path) const {
   const std::string_view rootName = path.substr(0, split);
   TNode* node = nullptr;
   for (std::size_t i = 0; i < 5; ++i) {
-    if (EqualsIgnoringAsciiCase(rootName, kRootNames[i])) node = FRoots[i].get();
+    if (SameTextAscii(rootName, kRootNames[i])) node = FRoots[i].get();
   }
   if (!node || split == std::string_view::npos) return node;
   ForEachLevel(path.substr(split + 1), [&node](std::string_view level) {

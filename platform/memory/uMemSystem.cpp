@@ -2,23 +2,15 @@
 
 #include <cstddef>
 
+#include "platform/uAsciiCase.h"
+
 namespace hx {
 namespace {
-
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-  }
-  return true;
-}
 
 template <typename Map>
 auto FindIgnoringCase(const Map& map, std::string_view name) {
   for (auto it = map.begin(); it != map.end(); ++it) {
-    if (EqualsIgnoringAsciiCase(it->first, name)) return it;
+    if (SameTextAscii(it->first, name)) return it;
   }
   return map.end();
 }
