@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "model/uModels.h"
 #include "model/uUtil.h"
 
 namespace hx {
@@ -45,7 +46,7 @@ std::string ObjectDetail(std::string_view AKind, std::string_view AName, std::st
                          std::string_view AD3, std::string_view AD4) {
   std::string text = "Name: ";
   text += AName;
-  if (SameTextAscii(AKind, "Program")) {
+  if (SameTextAscii(AKind, ObjectKindName(acPrograms))) {
     text += " | Version: ";
     text += AD1;
     text += " | Publisher: ";

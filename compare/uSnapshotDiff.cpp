@@ -69,9 +69,9 @@ int64_t TSnapshotComparer::Run(const std::string& PathA, const std::string& Path
     try {
       CompareFiles();
       CompareRegistry();
-      CompareObjects("Program", dcPrograms);
-      CompareObjects("Service", dcServices);
-      CompareObjects("Driver", dcDrivers);
+      CompareObjects(ObjectKindName(acPrograms), dcPrograms);
+      CompareObjects(ObjectKindName(acServices), dcServices);
+      CompareObjects(ObjectKindName(acDrivers), dcDrivers);
     } catch (const EDiffRowLimit&) {
     }
   } catch (...) {

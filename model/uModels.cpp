@@ -14,6 +14,7 @@ constexpr std::array<const char*, 5> kRegRootLongNames = {"HKEY_CLASSES_ROOT", "
                                                           "HKEY_CURRENT_CONFIG"};
 constexpr std::array<const char*, 5> kRegRootShortNames = {"HKCR", "HKCU", "HKLM", "HKU", "HKCC"};
 constexpr std::array<const char*, 3> kAppCategoryNames = {"Programs", "Services", "Drivers"};
+constexpr std::array<const char*, 3> kObjectKindNames = {"Program", "Service", "Driver"};
 constexpr std::array<const char*, 5> kDiffCategoryNames = {"Files", "Registry", "Programs", "Services", "Drivers"};
 constexpr std::array<const char*, 3> kDiffKindNames = {"Added", "Removed", "Modified"};
 
@@ -37,6 +38,8 @@ void AppendLine(std::string& text, std::string_view line) {
 const char* RegRootLongName(TRegRoot root) { return NameOf(kRegRootLongNames, root); }
 const char* RegRootShortName(TRegRoot root) { return NameOf(kRegRootShortNames, root); }
 const char* AppCategoryName(TAppCategory category) { return NameOf(kAppCategoryNames, category); }
+
+const char* ObjectKindName(TAppCategory category) { return NameOf(kObjectKindNames, category); }
 const char* DiffCategoryName(TDiffCategory category) { return NameOf(kDiffCategoryNames, category); }
 const char* DiffKindName(TDiffKind kind) { return NameOf(kDiffKindNames, kind); }
 

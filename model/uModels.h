@@ -54,6 +54,9 @@ inline constexpr TAppCategories kFullAppCategories = TAppCategories::FromBits(7)
 const char* RegRootLongName(TRegRoot root);
 const char* RegRootShortName(TRegRoot root);
 const char* AppCategoryName(TAppCategory category);
+// The kind an object of the category is stored under in a snapshot's objects table: "Program",
+// "Service" or "Driver". Stored files carry these texts; this is their one definition.
+const char* ObjectKindName(TAppCategory category);
 const char* DiffCategoryName(TDiffCategory category);
 const char* DiffKindName(TDiffKind kind);
 

@@ -104,11 +104,11 @@ void TSnapshotBuilder::AddObject(std::string_view Kind, std::string_view Key, st
   FQObject.BindText(FPObject.D3, D3);
   FQObject.BindText(FPObject.D4, D4);
   Insert(FQObject);
-  if (SameTextAscii(Kind, "Program"))
+  if (SameTextAscii(Kind, ObjectKindName(acPrograms)))
     ++FProgramCount;
-  else if (SameTextAscii(Kind, "Service"))
+  else if (SameTextAscii(Kind, ObjectKindName(acServices)))
     ++FServiceCount;
-  else if (SameTextAscii(Kind, "Driver"))
+  else if (SameTextAscii(Kind, ObjectKindName(acDrivers)))
     ++FDriverCount;
 }
 

@@ -12,7 +12,7 @@ namespace {
 
 struct TCategoryDef {
   const char* From;
-  const char* Condition;  // empty: no category condition
+  std::string Condition;  // empty: no category condition
   std::vector<const char*> SearchColumns;
   const char* Select;
   const char* OrderBy;
@@ -20,6 +20,10 @@ struct TCategoryDef {
   std::vector<const char*> Columns;
   std::vector<int> Widths;
 };
+
+std::string KindCondition(TAppCategory ACategory) {
+  return std::string("o.kind = '") + ObjectKindName(ACategory) + "'";
+}
 
 // One row per category, in TViewCategory order: the statements, the window's captions and the
 // column widths at 96 DPI all come from here.
@@ -50,7 +54,7 @@ const std::array<TCategoryDef, kViewCategoryCount> kCategories = {{
      {"File path", "Size", "Modified", "Attributes"},
      {520, 90, 150, 120}},
     {"objects o",
-     "o.kind = 'Program'",
+     KindCondition(acPrograms),
      {"o.key", "o.name", "o.d1", "o.d2", "o.d3", "o.d4"},
      "o.name, o.d1, o.d2, o.d3, o.d4, o.key",
      "o.name COLLATE NOCASE, o.key COLLATE NOCASE",
@@ -58,7 +62,7 @@ const std::array<TCategoryDef, kViewCategoryCount> kCategories = {{
      {"Name", "Version", "Publisher", "Install location", "Uninstall command", "Stable key"},
      {220, 100, 160, 230, 230, 230}},
     {"objects o",
-     "o.kind = 'Service'",
+     KindCondition(acServices),
      {"o.key", "o.name", "o.d1", "o.d2", "o.d3"},
      "o.key, o.name, o.d1, o.d2, o.d3",
      "o.name COLLATE NOCASE, o.key COLLATE NOCASE",
@@ -66,7 +70,7 @@ const std::array<TCategoryDef, kViewCategoryCount> kCategories = {{
      {"Service key", "Display name", "Image path", "Start type", "Type"},
      {180, 200, 320, 130, 180}},
     {"objects o",
-     "o.kind = 'Driver'",
+     KindCondition(acDrivers),
      {"o.key", "o.name", "o.d1", "o.d2", "o.d3"},
      "o.key, o.name, o.d1, o.d2, o.d3",
      "o.name COLLATE NOCASE, o.key COLLATE NOCASE",
@@ -150,7 +154,7 @@ std::string SearchTerm(std::string_view ASearch) { return TrimControl(ASearch); 
 
 std::string WherePart(TViewCategory ACategory, std::string_view ASearch) {
   const TCategoryDef& def = Def(ACategory);
-  const bool hasCondition = def.Condition[0] != '\0';
+  const bool hasCondition = !def.Condition.empty();
   const bool hasSearch = !SearchTerm(ASearch).empty();
   if (hasCondition && hasSearch) return std::string(" WHERE (") + def.Condition + ") AND " + SearchCondition(def);
   if (hasCondition) return std::string(" WHERE ") + def.Condition;
