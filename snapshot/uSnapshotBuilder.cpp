@@ -11,7 +11,7 @@ namespace hx {
 
 TSnapshotBuilder::TSnapshotBuilder(std::string ATargetPath, std::string_view /*ASnapshotName*/,
                                    const TSnapshotScope* AScope)
-    : FTargetPath(std::move(ATargetPath)), FTempPath(FTargetPath + std::string(kTempSuffix)), FScope(AScope) {}
+    : FTargetPath(std::move(ATargetPath)), FTemp(FTargetPath, kTempSuffix), FScope(AScope) {}
 
 TSnapshotBuilder::~TSnapshotBuilder() {
   if (!FFinished) Abort();
@@ -19,16 +19,16 @@ TSnapshotBuilder::~TSnapshotBuilder() {
 
 void TSnapshotBuilder::Open() {
   if (DirectoryExists(FTargetPath)) throw Exception("The snapshot path is a directory.");
-  const std::string folder = ExtractFileDir(FTempPath);
+  const std::string folder = ExtractFileDir(FTemp.Path());
   if (!folder.empty() && !ForceDirectories(folder)) throw ESnapshotFileError(folder, ExplainFolderFailure(folder));
-  if (DirectoryExists(FTempPath)) throw ESnapshotFileError(FTempPath, FTempPath + " is a folder, not a file.");
-  if (FileExists(FTempPath) && !DeleteFileAt(FTempPath))
-    throw ESnapshotFileError(FTempPath, "The unfinished snapshot file " + FTempPath +
+  if (DirectoryExists(FTemp.Path())) throw ESnapshotFileError(FTemp.Path(), FTemp.Path() + " is a folder, not a file.");
+  if (FileExists(FTemp.Path()) && !DeleteFileAt(FTemp.Path()))
+    throw ESnapshotFileError(FTemp.Path(), "The unfinished snapshot file " + FTemp.Path() +
                                             " could not be removed: it is read-only or in use by another program.");
   try {
-    FConn = TSqliteConnection(FTempPath, TSqliteConnection::omCreate);
+    FConn = TSqliteConnection(FTemp.Path(), TSqliteConnection::omCreate);
   } catch (const ESqliteError& e) {
-    throw ESnapshotFileError(FTempPath, ExplainOpenFailure(FTempPath, true, e.SystemCode(), e.Message()));
+    throw ESnapshotFileError(FTemp.Path(), ExplainOpenFailure(FTemp.Path(), true, e.SystemCode(), e.Message()));
   }
   try {
     CreateDatabase();
@@ -163,13 +163,13 @@ void TSnapshotBuilder::Insert(TSqliteStatement& AStatement) {
 void TSnapshotBuilder::RaiseWriteError(const ESqliteError& e) const {
   switch (e.Code()) {
     case SQLITE_FULL:
-      throw ESqliteError("The disk is full: " + FTempPath + " could not be written (" + e.Message() + ").", e.Code());
+      throw ESqliteError("The disk is full: " + FTemp.Path() + " could not be written (" + e.Message() + ").", e.Code());
     case SQLITE_IOERR:
     case SQLITE_READONLY:
     case SQLITE_CANTOPEN:
     case SQLITE_CORRUPT:
     case SQLITE_NOTADB:
-      throw ESqliteError(FTempPath + " could not be written (" + e.Message() + ").", e.Code());
+      throw ESqliteError(FTemp.Path() + " could not be written (" + e.Message() + ").", e.Code());
     default:
       throw e;
   }
@@ -221,9 +221,10 @@ void TSnapshotBuilder::WriteMeta(const TSnapshotMeta& AMeta) {
 }
 
 void TSnapshotBuilder::MoveIntoPlace() {
-  if (FileExists(FTargetPath)) DeleteFileAt(FTargetPath);
-  if (!FileExists(FTempPath)) throw Exception("The snapshot database was not created.");
-  if (!MoveFileTo(FTempPath, FTargetPath)) {
+  if (!FileExists(FTemp.Path())) throw Exception("The snapshot database was not created.");
+  // One replacing move: a file already under the target name stays whole until the new one
+  // takes its place, and stays as it was when the move fails.
+  if (!FTemp.Keep(true)) {
     std::string cause = DirectoryExists(FTargetPath) ? FTargetPath + " is a folder."
                         : FileExists(FTargetPath)    ? FTargetPath + " is read-only or in use by another program."
                                                      : "The folder " + ExtractFileDir(FTargetPath) +
@@ -250,7 +251,7 @@ void TSnapshotBuilder::Abort() noexcept {
     }
     FConn.CloseQuietly();
   }
-  if (!FFinished && FileExists(FTempPath)) DeleteFileAt(FTempPath);
+  if (!FFinished) FTemp.Discard();
 }
 
 }  // namespace hx

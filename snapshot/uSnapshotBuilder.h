@@ -9,6 +9,7 @@
 
 #include "model/uModels.h"
 #include "snapshot/uSqlite.h"
+#include "platform/uTempFile.h"
 
 namespace hx {
 
@@ -30,7 +31,7 @@ public:
   void Abort() noexcept;
 
   const std::string& TargetPath() const { return FTargetPath; }
-  const std::string& TempPath() const { return FTempPath; }
+  const std::string& TempPath() const { return FTemp.Path(); }
   const TSnapshotScope* Scope() const { return FScope; }
   int64_t RegKeyCount() const { return FRegKeyCount; }
   int64_t RegValueCount() const { return FRegValueCount; }
@@ -52,7 +53,7 @@ private:
   TSqliteConnection FConn;
   TSqliteStatement FQRegKey, FQRegValue, FQFile, FQObject, FQWarning;
   std::string FTargetPath;
-  std::string FTempPath;
+  TTempFile FTemp;  // the target + ".tmp", discarded unless Finish moved it into place
   bool FSchemaCreated = false;
   bool FInTransaction = false;
   bool FFinished = false;
