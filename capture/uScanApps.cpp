@@ -1,6 +1,5 @@
 #include "capture/uScanApps.h"
 
-#include <exception>
 #include <utility>
 #include <vector>
 
@@ -50,11 +49,12 @@ constexpr TServiceTypeName kServiceTypeNames[] = {
 
 constexpr uint32_t kInteractiveFlag = 0x100;
 
-// A missing value, a value of another type and a failed read all count as no text.
+// A missing value, a value of another type and a failed read all count as no text. Only the
+// registry layer's own errors are read failures: running out of memory is not one.
 std::string ReadText(TRegistry& key, std::string_view name) {
   try {
     return key.ValueExists(name) ? key.ReadString(name) : std::string();
-  } catch (const std::exception&) {
+  } catch (const Exception&) {
     return {};
   }
 }
@@ -126,27 +126,38 @@ void TAppScanner::ScanUninstallKey(TRegRootKey root, const std::string& label, c
   for (const std::string& name : names) {
     // Outside the guard: a cancel must end the capture, not become a warning.
     CheckCancel();
+    TObjectRow row;
+    bool found = false;
+    // Only reading the machine's entry is guarded: a failure to store the row (disk full, an
+    // I/O error) or to allocate ends the capture with its own message.
     try {
-      AddProgram(root, label, path, name);
-    } catch (const std::exception& error) {
+      found = ReadProgram(root, label, path, name, row);
+    } catch (const Exception& error) {
       FBuilder.AddWarning(kSection, "Could not read program entry " + name + ": " + error.what());
+      continue;
     }
+    if (found) AddRow(row);
   }
 }
 
-void TAppScanner::AddProgram(TRegRootKey root, const std::string& label, const std::string& path,
-                             const std::string& name) {
+bool TAppScanner::ReadProgram(TRegRootKey root, const std::string& label, const std::string& path,
+                              const std::string& name, TObjectRow& row) {
   TRegistry entry(root);
-  if (!entry.OpenKeyReadOnly(path + "\\" + name)) return;
+  if (!entry.OpenKeyReadOnly(path + "\\" + name)) return false;
   // Update and component entries have no display name: they are not programs.
-  const std::string displayName = ReadText(entry, "DisplayName");
-  if (displayName.empty()) return;
-  const std::string version = ReadText(entry, "DisplayVersion");
-  const std::string publisher = ReadText(entry, "Publisher");
-  const std::string location = ReadText(entry, "InstallLocation");
-  const std::string uninstall = ReadText(entry, "UninstallString");
-  FBuilder.AddObject("Program", label + "\\" + path + "\\" + name, displayName, version, publisher, location,
-                     uninstall);
+  row.Name = ReadText(entry, "DisplayName");
+  if (row.Name.empty()) return false;
+  row.Kind = "Program";
+  row.Key = label + "\\" + path + "\\" + name;
+  row.D1 = ReadText(entry, "DisplayVersion");
+  row.D2 = ReadText(entry, "Publisher");
+  row.D3 = ReadText(entry, "InstallLocation");
+  row.D4 = ReadText(entry, "UninstallString");
+  return true;
+}
+
+void TAppScanner::AddRow(const TObjectRow& row) {
+  FBuilder.AddObject(row.Kind, row.Key, row.Name, row.D1, row.D2, row.D3, row.D4);
 }
 
 void TAppScanner::ScanServices() {
@@ -164,30 +175,37 @@ void TAppScanner::ScanServices() {
   }
   for (const std::string& name : names) {
     CheckCancel();
+    TObjectRow row;
+    bool found = false;
     try {
-      AddService(name);
-    } catch (const std::exception& error) {
+      found = ReadService(name, row);
+    } catch (const Exception& error) {
       FBuilder.AddWarning(kSection, "Could not read service " + name + ": " + error.what());
+      continue;
     }
+    if (found) AddRow(row);
   }
 }
 
-void TAppScanner::AddService(const std::string& name) {
+bool TAppScanner::ReadService(const std::string& name, TObjectRow& row) {
   TRegistry entry(TRegRootKey::LocalMachine);
-  if (!entry.OpenKeyReadOnly(std::string(kServicesPath) + "\\" + name)) return;
+  if (!entry.OpenKeyReadOnly(std::string(kServicesPath) + "\\" + name)) return false;
   uint32_t type = 0;
   int32_t start = 3;
   // Wrongly typed numbers leave the defaults; a failed Type leaves Start unread.
   try {
     if (entry.ValueExists("Type")) type = static_cast<uint32_t>(entry.ReadInteger("Type"));
     if (entry.ValueExists("Start")) start = entry.ReadInteger("Start");
-  } catch (const std::exception&) {
+  } catch (const Exception&) {
   }
-  std::string display = ReadText(entry, "DisplayName");
-  if (display.empty()) display = name;
-  const std::string image = ReadText(entry, "ImagePath");
-  FBuilder.AddObject(IsDriverType(type) ? "Driver" : "Service", name, display, image, StartTypeName(start),
-                     ServiceTypeName(type), "");
+  row.Kind = IsDriverType(type) ? "Driver" : "Service";
+  row.Key = name;
+  row.Name = ReadText(entry, "DisplayName");
+  if (row.Name.empty()) row.Name = name;
+  row.D1 = ReadText(entry, "ImagePath");
+  row.D2 = StartTypeName(start);
+  row.D3 = ServiceTypeName(type);
+  return true;
 }
 
 void ScanApplications(TSnapshotBuilder& ABuilder, TAppCategories Categories, const TSnapshotProgressProc& AProgress,

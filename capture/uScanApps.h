@@ -26,6 +26,11 @@ public:
   void Run(TAppCategories Categories);
 
 private:
+  // One objects row as read from the registry, before it is stored.
+  struct TObjectRow {
+    std::string Kind, Key, Name, D1, D2, D3, D4;
+  };
+
   TSnapshotBuilder& FBuilder;
   TSnapshotProgressProc FProgress;
   TSnapshotCancelFunc FCancel;
@@ -33,9 +38,13 @@ private:
   void CheckCancel() const;
   void ScanPrograms();
   void ScanUninstallKey(TRegRootKey root, const std::string& label, const std::string& path);
-  void AddProgram(TRegRootKey root, const std::string& label, const std::string& path, const std::string& name);
+  // Read the entry's row; false when it is not one to record. A failed read raises Exception.
+  bool ReadProgram(TRegRootKey root, const std::string& label, const std::string& path, const std::string& name,
+                   TObjectRow& row);
   void ScanServices();
-  void AddService(const std::string& name);
+  bool ReadService(const std::string& name, TObjectRow& row);
+  // Stores the row; the builder's errors pass through and end the capture.
+  void AddRow(const TObjectRow& row);
 };
 
 void ScanApplications(TSnapshotBuilder& ABuilder, TAppCategories Categories, const TSnapshotProgressProc& AProgress,

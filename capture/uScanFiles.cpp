@@ -48,6 +48,7 @@ std::string_view ParentFolder(std::string_view path) {
 // One folder being listed. The walk keeps a stack of these instead of recursing, so that a
 // tree as deep as the longest path Windows allows cannot exhaust the worker's stack.
 struct TOpenFolder {
+  std::string Folder;  // as recorded, for a warning
   std::string Prefix;  // the folder with a trailing backslash: the start of every child's path
   std::unique_ptr<IDirListing> Listing;
   TOrdinalTextList Names{true, TOrdinalTextList::dupIgnore};
@@ -60,7 +61,6 @@ TFileScanner::TFileScanner(TSnapshotBuilder& ABuilder, const std::vector<std::st
                            TSnapshotProgressProc AProgress, TSnapshotCancelFunc ACancel)
     : FBuilder(ABuilder),
       FExcludeFolders(AExcludeFolders),
-      FExcludeFilesOnly(AExcludeFolders.size(), false),
       FProgress(std::move(AProgress)),
       FCancel(std::move(ACancel)) {}
 
@@ -77,25 +77,51 @@ void TFileScanner::Progress() {
 }
 
 bool TFileScanner::IsExcluded(std::string_view path, bool isFolder) const {
-  for (std::size_t i = 0; i < FExcludeFolders.size(); ++i) {
-    const std::string& folder = FExcludeFolders[i];
-    if (FExcludeFilesOnly[i]) {
-      // The snapshot folder is a drive root: only the snapshot files directly in it stay out.
+  for (const TExclusion& exclusion : FExclusions) {
+    if (exclusion.FilesOnly) {
       const std::string_view parent = WithoutTrailingBackslashes(ParentFolder(path));
-      if (!isFolder && SameTextAscii(parent, WithoutTrailingBackslashes(folder)) && IsSnapshotFileName(path))
+      if (!isFolder && SameTextAscii(parent, WithoutTrailingBackslashes(exclusion.Folder)) && IsSnapshotFileName(path))
         return true;
-    } else if (IsSameOrUnderPath(path, folder)) {
+    } else if (IsSameOrUnderPath(path, exclusion.Folder)) {
       return true;
     }
   }
   return false;
 }
 
-void TFileScanner::Run(const std::vector<std::string>& Drives) {
+// The walk spells every path from the drive root as given and the long names the listings
+// return. An exclude folder is matched in that spelling: as given, in its canonical long form,
+// and, when the drive itself is another name for a place (a subst drive, a drive letter onto
+// a folder), as the drive root followed by the folder's canonical path below that place.
+void TFileScanner::SelectExclusions(const std::string& root) {
+  FExclusions.clear();
+  std::string canonicalRoot = root;
+  (void)FileSystem().CanonicalPath(root, canonicalRoot);
+  auto add = [&](std::string folder) {
+    for (const TExclusion& known : FExclusions) {
+      if (SameTextAscii(WithoutTrailingBackslashes(known.Folder), WithoutTrailingBackslashes(folder))) return;
+    }
+    const bool filesOnly = IsSameOrUnderPath(root, folder);
+    FExclusions.push_back(TExclusion{std::move(folder), filesOnly});
+  };
   for (std::size_t i = 0; i < FExcludeFolders.size(); ++i) {
-    FExcludeFilesOnly[i] = std::any_of(Drives.begin(), Drives.end(), [&](const std::string& drive) {
-      return IsSameOrUnderPath(drive, FExcludeFolders[i]);
-    });
+    const std::string& canonical = FCanonicalExcludes[i];
+    add(FExcludeFolders[i]);
+    add(canonical);
+    if (IsSameOrUnderPath(canonical, canonicalRoot)) {
+      const std::string_view below = WithoutTrailingBackslashes(canonical).substr(
+          WithoutTrailingBackslashes(canonicalRoot).size());
+      add(std::string(WithoutTrailingBackslashes(root)) + std::string(below));
+    }
+  }
+}
+
+void TFileScanner::Run(const std::vector<std::string>& Drives) {
+  FCanonicalExcludes.clear();
+  for (const std::string& folder : FExcludeFolders) {
+    std::string canonical = folder;
+    (void)FileSystem().CanonicalPath(folder, canonical);
+    FCanonicalExcludes.push_back(std::move(canonical));
   }
   for (const std::string& root : Drives) {
     CheckCancel();
@@ -104,6 +130,7 @@ void TFileScanner::Run(const std::vector<std::string>& Drives) {
       FBuilder.AddWarning(kSection, "Drive is not accessible: " + root);
       continue;
     }
+    SelectExclusions(root);
     if ((attributes & kFileAttributeDirectory) && !IsExcluded(root, true)) {
       FBuilder.AddFile(root, true, 0, 0, attributes);
       ScanFolder(root);
@@ -129,6 +156,7 @@ void TFileScanner::ScanFolder(const std::string& folder) {
     std::unique_ptr<IDirListing> listing;
     if (OpenFolder(path, listing)) {
       TOpenFolder& open = stack.emplace_back();
+      open.Folder = path;
       open.Prefix = WithTrailingBackslash(path);
       open.Listing = std::move(listing);
       open.IsChild = isChild;
@@ -142,7 +170,11 @@ void TFileScanner::ScanFolder(const std::string& folder) {
   std::string path;
   while (!stack.empty()) {
     TOpenFolder& open = stack.back();
-    if (!open.Listing->Next(entry)) {
+    if (const int32_t code = open.Listing->Next(entry); code != kErrorSuccess) {
+      // A listing cut short is a folder we could not read to its end, not a smaller folder:
+      // what it gave stays recorded and the warning says the rest is missing.
+      if (code != kErrorNoMoreFiles)
+        FBuilder.AddWarning(kSection, Format("Could not enumerate %s (error %d).", open.Folder.c_str(), code));
       const bool wasChild = open.IsChild;
       stack.pop_back();
       if (wasChild) Progress();

@@ -1,7 +1,9 @@
 #pragma once
 // Records the folders and files of the chosen drives, depth-first, through the snapshot builder.
 // The snapshot output folder is left out so that earlier snapshots and the one being written
-// never show up as changes. File contents are never read.
+// never show up as changes, however the folder was named (a short 8.3 name, another drive
+// letter onto the same place): it is compared by its canonical long path. File contents are
+// never read.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,9 +25,18 @@ public:
   void Run(const std::vector<std::string>& Drives);
 
 private:
+  // One name of an exclude folder as the walk of the current drive spells its paths.
+  struct TExclusion {
+    std::string Folder;
+    // The folder is the drive being walked or holds it: only the snapshot files directly in it
+    // stay out, since leaving the whole folder out would leave out the whole drive.
+    bool FilesOnly = false;
+  };
+
   TSnapshotBuilder& FBuilder;
   std::vector<std::string> FExcludeFolders;
-  std::vector<bool> FExcludeFilesOnly;
+  std::vector<std::string> FCanonicalExcludes;  // resolved once per Run, before the walk
+  std::vector<TExclusion> FExclusions;          // for the drive being walked
   TSnapshotProgressProc FProgress;
   TSnapshotCancelFunc FCancel;
   int64_t FLastProgress = 0;
@@ -33,6 +44,7 @@ private:
   void CheckCancel() const;
   void Progress();
   bool IsExcluded(std::string_view path, bool isFolder) const;
+  void SelectExclusions(const std::string& root);
   void ScanFolder(const std::string& folder);
   // Starts the listing of one folder; false (with the warning where one is due) when it has
   // nothing to give.

@@ -40,6 +40,25 @@ std::vector<std::string> ExcludeFoldersFor(const std::string& targetPath) {
   return {ExtractFileDir(AbsolutePath(targetPath))};
 }
 
+// A capture that was killed (or ended with its console) leaves its temporary file, often tens
+// of megabytes, that nothing else would ever remove. A capture still running holds its own
+// open (see DeleteFileNotInUse), so only the abandoned ones go. Failures change nothing.
+void RemoveStaleTemporaryFiles(const TSnapshotBuilder& builder) {
+  const std::string tempPath = AbsolutePath(builder.TempPath());
+  const std::string tempSuffix =
+      std::string(kSnapshotExtension) + builder.TempPath().substr(builder.TargetPath().size());
+  const std::string folder = ExtractFileDir(tempPath);
+  if (folder.empty()) return;
+  std::vector<std::string> names;
+  std::string error;
+  if (!ListFileNames(folder, names, error)) return;
+  for (const std::string& name : names) {
+    if (!EndsTextAscii(name, tempSuffix)) continue;
+    const std::string path = folder + kPathSeparator + name;
+    if (!SameTextAscii(path, tempPath)) (void)DeleteFileNotInUse(path);
+  }
+}
+
 }  // namespace
 
 std::string MakeSnapshotPath(const std::string& folder, const std::string& name) {
@@ -73,6 +92,7 @@ std::unique_ptr<TSnapshotMeta> TakeSnapshot(const std::string& name, const std::
   TSnapshotBuilder builder(targetPath, name, scope);
   Report(progress, "Preparing", 0);
   builder.Open();
+  RemoveStaleTemporaryFiles(builder);
 
   if (!scope->RegistryRoots.Empty()) ScanRegistry(builder, scope->RegistryRoots, progress, cancel);
   if (!scope->Drives.empty()) ScanFiles(builder, scope->Drives, ExcludeFoldersFor(targetPath), progress, cancel);

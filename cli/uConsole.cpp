@@ -1,6 +1,7 @@
 #include "cli/uConsole.h"
 
 #include <atomic>
+#include <cstdlib>
 
 #include "platform/uUnicode.h"
 
@@ -26,10 +27,32 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 
 namespace {
 
+// Windows ends the process as soon as the handler of a close, log-off or shut-down event
+// returns, and at the latest after its own time-out (5 s for a closed console): the handler
+// waits a little less than that for the program to end on its own, so that the work stops as
+// after Ctrl+C and its temporary files are gone before the process is.
+constexpr DWORD kUnwindWaitMs = 4500;
+
+// Set once the program has unwound: exit() runs it after main has returned.
+HANDLE gUnwound = nullptr;
+
+void OnProgramExit() { ::SetEvent(gUnwound); }
+
 BOOL WINAPI OnConsoleControl(DWORD event) {
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  gInterrupted.store(true);
-  return TRUE;
+  switch (event) {
+    case CTRL_C_EVENT:
+    case CTRL_BREAK_EVENT:
+      gInterrupted.store(true);
+      return TRUE;
+    case CTRL_CLOSE_EVENT:
+    case CTRL_LOGOFF_EVENT:
+    case CTRL_SHUTDOWN_EVENT:
+      gInterrupted.store(true);
+      if (gUnwound) ::WaitForSingleObject(gUnwound, kUnwindWaitMs);
+      return TRUE;
+    default:
+      return FALSE;
+  }
 }
 
 std::string WindowsLineEnds(std::string_view text) {
@@ -92,7 +115,13 @@ void WriteConsoleText(TConsoleStream stream, std::string_view text) {
     WriteAll(handle, lines.data(), lines.size());
 }
 
-void InstallInterruptHandler() { ::SetConsoleCtrlHandler(OnConsoleControl, TRUE); }
+void InstallInterruptHandler() {
+  if (!gUnwound) {
+    gUnwound = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::atexit(OnProgramExit);
+  }
+  ::SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+}
 
 #else
 
@@ -135,6 +164,8 @@ void InstallInterruptHandler() {
   sigemptyset(&action.sa_mask);
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  // A closed terminal: the work stops as after Ctrl+C and its temporary files go with it.
+  sigaction(SIGHUP, &action, nullptr);
 }
 
 #endif

@@ -17,7 +17,10 @@ enum class TConsoleStream { Out, Err };
 // UTF-16, so it shows every character; a redirected stream receives UTF-8 bytes.
 void WriteConsoleText(TConsoleStream stream, std::string_view text);
 
-// From now on Ctrl+C (and Ctrl+Break, SIGTERM) only raises a flag for the program to act on.
+// From now on Ctrl+C (and Ctrl+Break, SIGTERM, a closed terminal) only raises a flag for the
+// program to act on. Closing the console window, logging off and shutting down do the same on
+// Windows, and there the system's call waits (a few seconds at most) until the program has
+// returned from main, since Windows ends the process when that call returns.
 void InstallInterruptHandler();
 bool InterruptRequested();
 

@@ -13,6 +13,11 @@ bool DirectoryExists(std::string_view path);  // a folder
 // Creates the folder and every missing parent; true when the folder exists afterwards.
 bool ForceDirectories(std::string_view path);
 bool DeleteFileAt(std::string_view path);
+// Deletes a file unless a running writer holds it. On Windows that is DeleteFileW itself: a
+// file opened without FILE_SHARE_DELETE (as SQLite opens every database) cannot be deleted
+// while it is open. Elsewhere an open file can be unlinked, so a lock held on it by another
+// process (SQLite's fcntl locks) keeps it; this process's own locks are not seen.
+bool DeleteFileNotInUse(std::string_view path);
 // Moves a file, or renames a folder within its volume; fails when the target exists.
 bool MoveFileTo(std::string_view from, std::string_view to);
 // Moves a file, replacing the target.
@@ -34,6 +39,13 @@ int64_t FileSizeOf(std::string_view path);
 // The path made absolute against the current folder, "." and ".." resolved (GetFullPathNameW);
 // the text unchanged when that fails.
 std::string AbsolutePath(std::string_view path);
+// The one long form of an existing file or folder, however it was named: on Windows the final
+// path of an open handle (GetFinalPathNameByHandleW: short 8.3 names expanded, links, subst
+// and other drive letters onto the same place resolved), without the \\?\ prefix, falling back
+// to GetLongPathNameW where the file system cannot tell; elsewhere std::filesystem::canonical.
+// No trailing separator except on a root. False (canonical untouched) when the path does not
+// exist or cannot be resolved.
+bool CanonicalPath(std::string_view path, std::string& canonical);
 // The folder part of a path (without trailing separator) and the name part.
 std::string ExtractFileDir(std::string_view path);
 std::string ExtractFileName(std::string_view path);

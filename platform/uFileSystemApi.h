@@ -26,8 +26,10 @@ struct TDirEntry {
 class IDirListing {
 public:
   virtual ~IDirListing() = default;
-  // The next entry, the first one included; false at the end or when the listing fails.
-  [[nodiscard]] virtual bool Next(TDirEntry& entry) = 0;
+  // The next entry, the first one included: 0 (ERROR_SUCCESS) with an entry, 18
+  // (ERROR_NO_MORE_FILES) at the normal end, any other code when the listing failed part-way.
+  // After anything but 0 the listing stays ended and entry is untouched.
+  [[nodiscard]] virtual int32_t Next(TDirEntry& entry) = 0;
 };
 
 class IFileSystem {
@@ -38,6 +40,10 @@ public:
   [[nodiscard]] virtual int32_t OpenListing(std::string_view pattern, std::unique_ptr<IDirListing>& listing) = 0;
   // GetFileAttributesW.
   [[nodiscard]] virtual int32_t GetAttributes(std::string_view path, uint32_t& attributes) = 0;
+  // The one long form of an existing file or folder, whatever name reached it: short 8.3 names
+  // expanded, another drive letter or link onto the same place resolved to the final one, no
+  // \\?\ prefix, no trailing backslash except on a drive root. canonical is untouched on failure.
+  [[nodiscard]] virtual int32_t CanonicalPath(std::string_view path, std::string& canonical) = 0;
 };
 
 }  // namespace hx

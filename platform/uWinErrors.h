@@ -11,6 +11,7 @@ inline constexpr int32_t kErrorPathNotFound = 3;
 inline constexpr int32_t kErrorAccessDenied = 5;
 inline constexpr int32_t kErrorInvalidHandle = 6;
 inline constexpr int32_t kErrorNotEnoughMemory = 8;
+inline constexpr int32_t kErrorNoMoreFiles = 18;
 inline constexpr int32_t kErrorInvalidParameter = 87;
 inline constexpr int32_t kErrorMoreData = 234;
 inline constexpr int32_t kErrorNoMoreItems = 259;

@@ -48,6 +48,8 @@ struct TMemFileSystem::TNode {
   TNode* Parent = nullptr;
   std::vector<std::unique_ptr<TNode>> Children;
   int32_t ListingFault = 0;
+  int32_t ListingFaultLater = 0;
+  std::size_t ListingFaultAfter = 0;
   int32_t AttributesFault = 0;
 
   // An exact match wins over one that differs in case, as a case-sensitive folder resolves it.
@@ -77,22 +79,23 @@ namespace {
 
 class TMemDirListing : public IDirListing {
 public:
-  TMemDirListing(std::vector<TDirEntry> entries, std::shared_ptr<std::size_t> openCount)
-      : FEntries(std::move(entries)), FOpenCount(std::move(openCount)) {
+  TMemDirListing(std::vector<TDirEntry> entries, int32_t endCode, std::shared_ptr<std::size_t> openCount)
+      : FEntries(std::move(entries)), FEndCode(endCode), FOpenCount(std::move(openCount)) {
     ++*FOpenCount;
   }
   ~TMemDirListing() override { --*FOpenCount; }
   TMemDirListing(const TMemDirListing&) = delete;
   TMemDirListing& operator=(const TMemDirListing&) = delete;
 
-  bool Next(TDirEntry& entry) override {
-    if (FNext >= FEntries.size()) return false;
+  int32_t Next(TDirEntry& entry) override {
+    if (FNext >= FEntries.size()) return FEndCode;
     entry = FEntries[FNext++];
-    return true;
+    return kErrorSuccess;
   }
 
 private:
   std::vector<TDirEntry> FEntries;
+  int32_t FEndCode;
   std::size_t FNext = 0;
   std::shared_ptr<std::size_t> FOpenCount;
 };
@@ -103,8 +106,30 @@ TMemFileSystem::TMemFileSystem() : FOpenListings(std::make_shared<std::size_t>(0
 
 TMemFileSystem::~TMemFileSystem() = default;
 
+std::string TMemFileSystem::Resolve(std::string_view path) const {
+  std::string resolved(WithoutPrefix(path));
+  // An alias may lead into another one (a short name below a second drive letter); a few
+  // rounds are more than any fixture chains.
+  for (int round = 0; round < 8; ++round) {
+    const std::vector<std::string_view> levels = Levels(resolved);
+    const TAlias* best = nullptr;
+    for (const TAlias& alias : FAliases) {
+      if (alias.Levels.size() > levels.size() || (best && alias.Levels.size() <= best->Levels.size())) continue;
+      bool matches = true;
+      for (std::size_t i = 0; matches && i < alias.Levels.size(); ++i) matches = Fold(levels[i]) == alias.Levels[i];
+      if (matches) best = &alias;
+    }
+    if (!best) break;
+    std::string next = best->Target;
+    for (std::size_t i = best->Levels.size(); i < levels.size(); ++i) next.append("\\").append(levels[i]);
+    resolved = std::move(next);
+  }
+  return resolved;
+}
+
 TMemFileSystem::TNode* TMemFileSystem::Find(std::string_view path, bool* parentExists) const {
-  const std::vector<std::string_view> levels = Levels(WithoutPrefix(path));
+  const std::string resolved = Resolve(path);
+  const std::vector<std::string_view> levels = Levels(resolved);
   if (parentExists) *parentExists = false;
   if (levels.empty()) return nullptr;
   const std::u16string drive = Fold(levels[0]);
@@ -174,6 +199,22 @@ void TMemFileSystem::AddFile(std::string_view path, int64_t size, int64_t lastWr
 
 void TMemFileSystem::FailListing(std::string_view folder, int32_t code) { Ensure(folder)->ListingFault = code; }
 
+void TMemFileSystem::FailListingAfter(std::string_view folder, std::size_t entries, int32_t code) {
+  TNode* node = Ensure(folder);
+  node->ListingFaultAfter = entries;
+  node->ListingFaultLater = code;
+}
+
+void TMemFileSystem::AddAlias(std::string_view alias, std::string_view target) {
+  TAlias added;
+  for (std::string_view level : Levels(WithoutPrefix(alias))) added.Levels.push_back(Fold(level));
+  if (added.Levels.empty()) throw std::invalid_argument("not a path: " + std::string(alias));
+  std::string_view to = WithoutPrefix(target);
+  while (!to.empty() && to.back() == '\\') to.remove_suffix(1);
+  added.Target = std::string(to);
+  FAliases.push_back(std::move(added));
+}
+
 void TMemFileSystem::FailAttributes(std::string_view path, int32_t code) {
   TNode* node = Find(path);
   (node ? node : Ensure(path))->AttributesFault = code;
@@ -197,7 +238,12 @@ int32_t TMemFileSystem::OpenListing(std::string_view pattern, std::unique_ptr<ID
   }
   for (const auto& child : folder->Children) entries.push_back(child->Entry(child->Name));
   if (entries.empty()) return kErrorFileNotFound;
-  listing = std::make_unique<TMemDirListing>(std::move(entries), FOpenListings);
+  int32_t endCode = kErrorNoMoreFiles;
+  if (folder->ListingFaultLater) {
+    if (folder->ListingFaultAfter < entries.size()) entries.resize(folder->ListingFaultAfter);
+    endCode = folder->ListingFaultLater;
+  }
+  listing = std::make_unique<TMemDirListing>(std::move(entries), endCode, FOpenListings);
   return kErrorSuccess;
 }
 
@@ -207,6 +253,22 @@ int32_t TMemFileSystem::GetAttributes(std::string_view path, uint32_t& attribute
   if (!node) return parentExists ? kErrorFileNotFound : kErrorPathNotFound;
   if (node->AttributesFault) return node->AttributesFault;
   attributes = node->Attributes;
+  return kErrorSuccess;
+}
+
+int32_t TMemFileSystem::CanonicalPath(std::string_view path, std::string& canonical) {
+  bool parentExists = false;
+  const TNode* node = Find(path, &parentExists);
+  if (!node) return parentExists ? kErrorFileNotFound : kErrorPathNotFound;
+  std::vector<const TNode*> chain;
+  for (const TNode* level = node; level; level = level->Parent) chain.push_back(level);
+  std::string text;
+  for (auto level = chain.rbegin(); level != chain.rend(); ++level) {
+    if (!text.empty()) text += '\\';
+    text += (*level)->Name;
+  }
+  if (chain.size() == 1) text += '\\';
+  canonical = std::move(text);
   return kErrorSuccess;
 }
 

@@ -1,3 +1,6 @@
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -80,6 +83,17 @@ bool DeleteFileAt(std::string_view path) {
   });
 }
 
+bool DeleteFileNotInUse(std::string_view path) {
+  const int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock probe {};
+  probe.l_type = F_WRLCK;
+  probe.l_whence = SEEK_SET;  // l_start 0 and l_len 0: the whole file, SQLite's lock bytes included
+  const bool locked = ::fcntl(fd, F_GETLK, &probe) != 0 || probe.l_type != F_UNLCK;
+  ::close(fd);
+  return !locked && DeleteFileAt(path);
+}
+
 bool MoveFileTo(std::string_view from, std::string_view to) {
   return Guarded([&] {
     // rename() replaces an existing target without asking; MoveFileW refuses.
@@ -115,6 +129,16 @@ bool IsSameFile(std::string_view a, std::string_view b) {
   return Guarded([&] {
     std::error_code ec;
     return fs::equivalent(PathOf(a), PathOf(b), ec) && !ec;
+  });
+}
+
+bool CanonicalPath(std::string_view path, std::string& canonical) {
+  return Guarded([&] {
+    std::error_code ec;
+    const fs::path resolved = fs::canonical(PathOf(path), ec);
+    if (ec) return false;
+    canonical = resolved.string();
+    return true;
   });
 }
 

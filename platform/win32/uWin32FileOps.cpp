@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 
 #include "platform/win32/uWin32Handles.h"
 #include "platform/win32/uWin32Text.h"
@@ -24,6 +25,29 @@ bool IdentityOf(std::string_view path, BY_HANDLE_FILE_INFORMATION& info) {
                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   return file && ::GetFileInformationByHandle(file.get(), &info) != FALSE;
+}
+
+// A Win32 call that fills a buffer and, when it is too small, answers the size it needs.
+template <typename Call>
+bool FillWide(std::wstring& out, Call call) {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (int tries = 0; tries < 4; ++tries) {
+    const DWORD n = call(buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (n == 0) return false;
+    if (n < buffer.size()) {
+      buffer.resize(n);
+      out = std::move(buffer);
+      return true;
+    }
+    buffer.resize(n);
+  }
+  return false;
+}
+
+std::wstring WithoutLiteralPrefix(const std::wstring& path) {
+  if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + path.substr(8);
+  if (path.rfind(L"\\\\?\\", 0) == 0) return path.substr(4);
+  return path;
 }
 
 }  // namespace
@@ -54,6 +78,8 @@ bool ForceDirectories(std::string_view path) {
 
 bool DeleteFileAt(std::string_view path) { return ::DeleteFileW(WidenPath(path).c_str()) != FALSE; }
 
+bool DeleteFileNotInUse(std::string_view path) { return DeleteFileAt(path); }
+
 bool MoveFileTo(std::string_view from, std::string_view to) {
   return ::MoveFileW(WidenPath(from).c_str(), WidenPath(to).c_str()) != FALSE;
 }
@@ -79,6 +105,30 @@ int64_t FileSizeOf(std::string_view path) {
   if (!::GetFileAttributesExW(WidenPath(path).c_str(), GetFileExInfoStandard, &data)) return -1;
   if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return -1;
   return static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+}
+
+bool CanonicalPath(std::string_view path, std::string& canonical) {
+  const std::wstring wide = WidenPath(AbsolutePath(path));
+  std::wstring resolved;
+  {
+    UniqueKernelHandle file(::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!file) return false;
+    const bool named = FillWide(resolved, [&](wchar_t* buffer, DWORD size) {
+      return ::GetFinalPathNameByHandleW(file.get(), buffer, size, FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    });
+    // Some file systems cannot name an open handle; the long form of the name is the next best.
+    if (!named && !FillWide(resolved, [&](wchar_t* buffer, DWORD size) {
+          return ::GetLongPathNameW(wide.c_str(), buffer, size);
+        }))
+      return false;
+  }
+  resolved = WithoutLiteralPrefix(resolved);
+  const std::size_t root = PathRootLength(resolved);
+  while (resolved.size() > root && IsSeparator(resolved.back())) resolved.pop_back();
+  canonical = Narrow(resolved);
+  return true;
 }
 
 std::string AbsolutePath(std::string_view path) {

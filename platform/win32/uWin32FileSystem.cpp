@@ -5,6 +5,7 @@
 #include <memory>
 #include <utility>
 
+#include "platform/uFileOps.h"
 #include "platform/win32/uWin32FileTime.h"
 #include "platform/win32/uWin32Handles.h"
 #include "platform/win32/uWin32Text.h"
@@ -25,21 +26,27 @@ class TWin32DirListing : public IDirListing {
 public:
   TWin32DirListing(UniqueFindHandle find, const WIN32_FIND_DATAW& first) : FFind(std::move(find)), FPending(first) {}
 
-  bool Next(TDirEntry& entry) override {
+  int32_t Next(TDirEntry& entry) override {
     if (FHavePending) {
       FHavePending = false;
-    } else if (!FFind || !::FindNextFileW(FFind.get(), &FPending)) {
+    } else if (!FFind) {
+      return FEndCode;
+    } else if (!::FindNextFileW(FFind.get(), &FPending)) {
+      // ERROR_NO_MORE_FILES is the normal end; anything else cut the listing short.
+      FEndCode = static_cast<int32_t>(::GetLastError());
+      if (FEndCode == ERROR_SUCCESS) FEndCode = ERROR_NO_MORE_FILES;
       FFind.reset();
-      return false;
+      return FEndCode;
     }
     FillEntry(FPending, entry);
-    return true;
+    return ERROR_SUCCESS;
   }
 
 private:
   UniqueFindHandle FFind;
   WIN32_FIND_DATAW FPending;
   bool FHavePending = true;
+  int32_t FEndCode = ERROR_NO_MORE_FILES;
 };
 
 }  // namespace
@@ -59,6 +66,13 @@ int32_t TWin32FileSystem::GetAttributes(std::string_view path, uint32_t& attribu
   if (found == INVALID_FILE_ATTRIBUTES) return static_cast<int32_t>(::GetLastError());
   attributes = found;
   return ERROR_SUCCESS;
+}
+
+int32_t TWin32FileSystem::CanonicalPath(std::string_view path, std::string& canonical) {
+  ::SetLastError(ERROR_SUCCESS);
+  if (hx::CanonicalPath(path, canonical)) return ERROR_SUCCESS;
+  const DWORD code = ::GetLastError();
+  return code != ERROR_SUCCESS ? static_cast<int32_t>(code) : ERROR_FILE_NOT_FOUND;
 }
 
 }  // namespace hx

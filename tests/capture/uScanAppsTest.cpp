@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
+#include <ostream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -253,9 +256,6 @@ INSTANTIATE_TEST_SUITE_P(
         TFaultCase{"LocationNotListable", [](TMemRegistry& r) { r.FailEnumKeys(kHklmUninstall, 1, 6); },
                    {"Could not enumerate HKLM64\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall"},
                    {kKey64 + "P1", kKey64 + "P2"}},
-        TFaultCase{"ProgramEntryRaises",
-                   [](TMemRegistry& r) { r.ThrowOnOpen(kHklmUninstall + "\\P1", "Not enough memory."); },
-                   {"Could not read program entry P1: Not enough memory."}, {kKey64 + "P1"}},
         TFaultCase{"ProgramEntryDenied", [](TMemRegistry& r) { r.FailOpen(kHkcuUninstall + "\\P1", 5); }, {},
                    {kKeyCu + "P1"}},
         TFaultCase{"ServicesKeyDenied", [](TMemRegistry& r) { r.FailOpen(kServices, 5); },
@@ -264,8 +264,6 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Could not read the Services registry key."}, {"S1", "S2"}},
         TFaultCase{"ServicesNotListable", [](TMemRegistry& r) { r.FailEnumKeys(kServices, 0, 5); },
                    {"Could not enumerate services."}, {"S1", "S2"}},
-        TFaultCase{"ServiceEntryRaises", [](TMemRegistry& r) { r.ThrowOnOpen(kServices + "\\S1", "Out of memory."); },
-                   {"Could not read service S1: Out of memory."}, {"S1"}},
         TFaultCase{"ServiceEntryDenied", [](TMemRegistry& r) { r.FailOpen(kServices + "\\S2", 5); }, {}, {"S2"}},
         TFaultCase{"ServiceValuesOfWrongType",
                    [](TMemRegistry& r) {
@@ -274,6 +272,92 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    {}, {}}),
     [](const auto& info) { return std::string(info.param.Name); });
+
+// Passes every call on, and fails one value's query by raising: a failure that is not the
+// registry's answer about the machine (memory running out inside the platform layer).
+class TRaisingRegistry : public IRegistry {
+public:
+  TRaisingRegistry(TMemRegistry& inner, std::string valueName, std::function<void()> raise)
+      : FInner(inner), FValueName(std::move(valueName)), FRaise(std::move(raise)) {}
+
+  TRegHandle Root(TRegRootKey root) override { return FInner.Root(root); }
+  bool IsRoot(TRegHandle key) const override { return FInner.IsRoot(key); }
+  int32_t OpenKey(TRegHandle parent, std::string_view subPath, uint32_t access, TRegHandle& key) override {
+    return FInner.OpenKey(parent, subPath, access, key);
+  }
+  int32_t CreateKey(TRegHandle parent, std::string_view subPath, uint32_t access, TRegHandle& key) override {
+    return FInner.CreateKey(parent, subPath, access, key);
+  }
+  void CloseKey(TRegHandle key) override { FInner.CloseKey(key); }
+  int32_t EnumKey(TRegHandle key, uint32_t index, uint32_t nameChars, std::string& name) override {
+    return FInner.EnumKey(key, index, nameChars, name);
+  }
+  int32_t EnumValue(TRegHandle key, uint32_t index, uint32_t nameChars, std::string& name, uint32_t* type,
+                    uint8_t* data, uint32_t* dataBytes) override {
+    return FInner.EnumValue(key, index, nameChars, name, type, data, dataBytes);
+  }
+  int32_t QueryValue(TRegHandle key, std::string_view name, uint32_t* type, uint8_t* data,
+                     uint32_t* dataBytes) override {
+    if (name == FValueName && data) FRaise();
+    return FInner.QueryValue(key, name, type, data, dataBytes);
+  }
+  int32_t QueryLastWriteTime(TRegHandle key, int64_t& fileTime) override {
+    return FInner.QueryLastWriteTime(key, fileTime);
+  }
+  int32_t SetValue(TRegHandle key, std::string_view name, uint32_t type, const uint8_t* data,
+                   uint32_t dataBytes) override {
+    return FInner.SetValue(key, name, type, data, dataBytes);
+  }
+
+private:
+  TMemRegistry& FInner;
+  std::string FValueName;
+  std::function<void()> FRaise;
+};
+
+struct TRaiseCase {
+  const char* Name;
+  std::string ValueName;  // read from a program's entry and a service's
+  std::function<void()> Raise;
+  std::string Message;
+};
+
+void PrintTo(const TRaiseCase& c, std::ostream* os) { *os << c.Name; }
+
+class ScanAppsRaises : public ::testing::TestWithParam<TRaiseCase> {};
+
+// Only the registry layer's own read errors are read failures of the machine's data; anything
+// else raised while an entry is read (memory, a failing platform call) ends the scan unchanged
+// instead of becoming a "Could not read" warning or an empty text.
+TEST_P(ScanAppsRaises, AFailureThatIsNotAReadOfTheEntryEndsTheScan) {
+  TMemRegistry reg;
+  reg.SetStringValue(kHklmUninstall + "\\P1", "DisplayName", "One");
+  reg.SetStringValue(kServices + "\\S1", "DisplayName", "Service One");
+  TRaisingRegistry raising(reg, GetParam().ValueName, GetParam().Raise);
+  TPlatformOverride platform(&raising, nullptr, nullptr);
+  for (TAppCategory category : {acPrograms, acServices}) {
+    test::TScanTarget target;
+    TAppCategories categories;
+    categories.Include(category);
+    try {
+      ScanApplications(target.Builder(), categories, {}, {});
+      ADD_FAILURE() << "the scan went on";
+    } catch (const std::exception& e) {
+      EXPECT_EQ(e.what(), GetParam().Message);
+      EXPECT_EQ(dynamic_cast<const Exception*>(&e), nullptr);
+    }
+    EXPECT_EQ(target.Builder().WarningCount(), 0);
+    EXPECT_EQ(reg.OpenHandleCount(), 0u);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScanAppsRaises,
+                         ::testing::Values(TRaiseCase{"OutOfMemoryInAText", "DisplayName", [] { throw std::bad_alloc(); },
+                                                      std::bad_alloc().what()},
+                                           TRaiseCase{"PlatformFailureInAText", "DisplayName",
+                                                      [] { throw std::runtime_error("Not enough memory."); },
+                                                      "Not enough memory."}),
+                         [](const auto& info) { return std::string(info.param.Name); });
 
 // The cancel query comes once per category group and once per entry; true at any of them
 // ends the scan with the cancellation, never with a warning.

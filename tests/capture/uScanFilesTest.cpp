@@ -30,6 +30,9 @@ public:
   int32_t GetAttributes(std::string_view path, uint32_t& attributes) override {
     return FInner.GetAttributes(path, attributes);
   }
+  int32_t CanonicalPath(std::string_view path, std::string& canonical) override {
+    return FInner.CanonicalPath(path, canonical);
+  }
 
 private:
   IFileSystem& FInner;
@@ -135,6 +138,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {"Could not enumerate C:\\a (error 5)."}, {"C:\\a", "C:\\z\\after.txt"}, {"C:\\a\\one.txt"}},
         TFaultCase{"RootListingDenied", [](TMemFileSystem& f) { f.FailListing("C:\\", 21); },
                    {"Could not enumerate C:\\ (error 21)."}, {"C:\\"}, {"C:\\a"}},
+        TFaultCase{"FolderListingFailsPartWay",
+                   [](TMemFileSystem& f) {
+                     f.AddFile("C:\\a\\two.txt");
+                     f.FailListingAfter("C:\\a", 3, 59);  // ".", "..", one.txt
+                   },
+                   {"Could not enumerate C:\\a (error 59)."}, {"C:\\a", "C:\\a\\one.txt", "C:\\z\\after.txt"},
+                   {"C:\\a\\two.txt"}},
+        TFaultCase{"RootListingFailsPartWay", [](TMemFileSystem& f) { f.FailListingAfter("C:\\", 1, 1117); },
+                   {"Could not enumerate C:\\ (error 1117)."}, {"C:\\", "C:\\a", "C:\\a\\one.txt"}, {"C:\\z"}},
         TFaultCase{"ListingFindsNothing", [](TMemFileSystem& f) { f.FailListing("C:\\a", 2); }, {},
                    {"C:\\a", "C:\\z\\after.txt"}, {"C:\\a\\one.txt"}},
         TFaultCase{"FileNamesEqualApartFromCase", [](TMemFileSystem& f) { f.AddFile("C:\\a\\ONE.TXT", 9); },
@@ -176,6 +188,8 @@ struct TExcludeCase {
   std::string Exclude;
   Strings Present;
   Strings Absent;
+  // Second names (alias, place) the file system knows: short 8.3 names, other drive letters.
+  std::vector<std::pair<std::string, std::string>> Aliases = {};
 };
 
 void PrintTo(const TExcludeCase& c, std::ostream* os) { *os << c.Name; }
@@ -191,6 +205,7 @@ TEST_P(ScanFilesExclusion, LeavesTheSnapshotFolderOut) {
   for (const char* name : {"x.hxsnap", "Y.HXSNAP", "x.hxsnap.tmp", "x.dvsnap", "x.txt", "sub\\x.hxsnap"})
     fs.AddFile(std::string("D:\\") + name);
   fs.AddFolder("D:\\old.hxsnap");
+  for (const auto& [alias, place] : GetParam().Aliases) fs.AddAlias(alias, place);
 
   Scan(GetParam().Drives, {GetParam().Exclude});
 
@@ -223,7 +238,20 @@ INSTANTIATE_TEST_SUITE_P(
         TExcludeCase{"DriveRootWithoutBackslash", {"D:\\"}, "d:", {"D:\\", "D:\\x.txt", "D:\\sub\\x.hxsnap"},
                      {"D:\\x.hxsnap", "D:\\x.dvsnap"}},
         TExcludeCase{"FolderIsAnUnscannedDrive", {"C:\\"}, "D:\\",
-                     {"C:\\", "C:\\Users\\me\\Documents\\Halvexa\\Snapshots\\a.hxsnap"}, {"D:\\"}}),
+                     {"C:\\", "C:\\Users\\me\\Documents\\Halvexa\\Snapshots\\a.hxsnap"}, {"D:\\"}},
+        TExcludeCase{"FolderByItsShortNames", {"C:\\", "D:\\"}, "C:\\Users\\me\\DOCUME~1\\Halvexa\\SNAPSH~1",
+                     kSnapshotFolderNeighbours, kSnapshotFolderGone,
+                     {{"C:\\Users\\me\\DOCUME~1", "C:\\Users\\me\\Documents"},
+                      {"C:\\Users\\me\\Documents\\Halvexa\\SNAPSH~1", "C:\\Users\\me\\Documents\\Halvexa\\Snapshots"}}},
+        TExcludeCase{"FolderThroughAnotherDriveLetter", {"C:\\", "D:\\"}, "S:\\Halvexa\\Snapshots",
+                     kSnapshotFolderNeighbours, kSnapshotFolderGone, {{"S:", "C:\\Users\\me\\Documents"}}},
+        TExcludeCase{"DriveThatIsAnotherNameForAFolder", {"S:\\"}, "C:\\Users\\me\\Documents\\Halvexa\\Snapshots",
+                     {"S:\\", "S:\\Snapshots2\\c.hxsnap"}, {"S:\\Snapshots", "S:\\Snapshots\\a.hxsnap"},
+                     {{"S:", "C:\\Users\\me\\Documents\\Halvexa"}}},
+        TExcludeCase{"DriveRootThroughAnotherName", {"C:\\", "D:\\"}, "Z:\\wine\\drive_d",
+                     {"D:\\", "D:\\x.txt", "D:\\old.hxsnap", "D:\\sub\\x.hxsnap"},
+                     {"D:\\x.hxsnap", "D:\\Y.HXSNAP", "D:\\x.hxsnap.tmp", "D:\\x.dvsnap"},
+                     {{"Z:\\wine\\drive_d", "D:\\"}}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 using TReports = std::vector<std::pair<std::string, int64_t>>;

@@ -15,7 +15,17 @@
 #include "platform/uFolderList.h"
 #include "platform/uPlatform.h"
 #include "snapshot/uSnapshotStore.h"
+#include "snapshot/uSqlite.h"
 #include "tests/support/uTempFolder.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
 
 namespace hx {
 namespace {
@@ -350,6 +360,114 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       ""}),
     [](const ::testing::TestParamInfo<TBuilderFault>& info) { return std::string(info.param.Name); });
+
+// A capture that was killed leaves its temporary file; the next capture into the folder removes
+// it, but never the file of a capture still running (held here by another process's lock, as
+// SQLite holds its database), nor anything that is not a temporary snapshot file.
+TEST_F(SnapshotEngineTest, StaleTemporaryFilesOfEarlierCapturesAreRemoved) {
+  const std::string killed = Target("2026-01-30 10-00-00 - killed.hxsnap.tmp");
+  const std::string upper = Target("OLD.HXSNAP.TMP");
+  const std::vector<std::string> kept = {Target("2026-01-30 09-00-00 - done.hxsnap"), Target("notes.tmp"),
+                                         Target("report.html.part"), Target("x.dvsnap")};
+  test::WriteFileBytes(killed, std::string(4096, 'k'));
+  test::WriteFileBytes(upper, "u");
+  for (const std::string& path : kept) test::WriteFileBytes(path, "keep");
+#ifndef _WIN32
+  const std::string running = Target("2026-01-31 14-00-00 - running.hxsnap.tmp");
+  test::WriteFileBytes(running, "r");
+  int ready[2], release[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(release), 0);
+  const pid_t holder = ::fork();
+  ASSERT_GE(holder, 0);
+  if (holder == 0) {
+    ::close(ready[0]);
+    ::close(release[1]);
+    const int fd = ::open(running.c_str(), O_RDWR);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0x40000000;  // where SQLite keeps its lock bytes
+    lock.l_len = 512;
+    char byte = (fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0) ? 'y' : 'n';
+    (void)!::write(ready[1], &byte, 1);
+    (void)!::read(release[0], &byte, 1);  // until the parent closes its end
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(release[0]);
+  char locked = 0;
+  ASSERT_EQ(::read(ready[0], &locked, 1), 1);
+  ::close(ready[0]);
+  EXPECT_EQ(locked, 'y');
+#endif
+
+  TSnapshotScope scope;
+  scope.Drives = {"C:\\"};
+  TakeSnapshot("x", Target(), &scope, {}, {});
+
+  EXPECT_FALSE(FileExists(killed));
+  EXPECT_FALSE(FileExists(upper)) << "the extension is matched ignoring case";
+  for (const std::string& path : kept) EXPECT_TRUE(FileExists(path)) << path;
+  EXPECT_TRUE(FileExists(Target()));
+  EXPECT_FALSE(FileExists(Target() + ".tmp"));
+#ifndef _WIN32
+  EXPECT_TRUE(FileExists(running)) << "a capture still running keeps its file";
+  ::close(release[1]);
+  int status = 0;
+  ::waitpid(holder, &status, 0);
+#endif
+}
+
+#ifndef _WIN32
+// Writing past this size fails as a full disk does, so that the builder fails in the middle of
+// the application scan.
+class TFileSizeLimit {
+public:
+  explicit TFileSizeLimit(rlim_t bytes) {
+    FOldHandler = ::signal(SIGXFSZ, SIG_IGN);
+    ::getrlimit(RLIMIT_FSIZE, &FOld);
+    rlimit limited = FOld;
+    limited.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limited);
+  }
+  ~TFileSizeLimit() {
+    ::setrlimit(RLIMIT_FSIZE, &FOld);
+    ::signal(SIGXFSZ, FOldHandler);
+  }
+  TFileSizeLimit(const TFileSizeLimit&) = delete;
+  TFileSizeLimit& operator=(const TFileSizeLimit&) = delete;
+
+private:
+  rlimit FOld{};
+  void (*FOldHandler)(int);
+};
+
+// A storage failure is not a program entry that could not be read: the capture ends with the
+// builder's message, which names the file, and leaves no file, instead of going on with a warning.
+TEST_F(SnapshotEngineTest, AStorageFailureEndsTheCaptureWithTheBuildersMessage) {
+  FReg.SetStringValue(std::string(kUninstall) + "\\Big", "DisplayName", "Big");
+  FReg.SetStringValue(std::string(kUninstall) + "\\Big", "UninstallString", std::string(8 << 20, 'u'));
+  FReg.SetStringValue(std::string(kUninstall) + "\\Later", "DisplayName", "Later");
+  TSnapshotScope scope;
+  scope.AppCategories = kFullAppCategories;
+  std::string message;
+  {
+    TFileSizeLimit limit(1 << 20);
+    try {
+      TakeSnapshot("x", Target(), &scope, {}, {});
+      ADD_FAILURE() << "the capture went on";
+    } catch (const ESqliteError& e) {
+      message = e.what();
+    }
+  }
+  const std::string temp = Target() + ".tmp";
+  EXPECT_TRUE(message == "The disk is full: " + temp + " could not be written (database or disk is full)." ||
+              message == temp + " could not be written (disk I/O error).")
+      << message;
+  EXPECT_TRUE(FolderEntries().empty());
+}
+#endif
 
 }  // namespace
 }  // namespace hx

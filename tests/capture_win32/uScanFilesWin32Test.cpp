@@ -168,5 +168,38 @@ TEST(ScanFilesWin32Drives, AMissingDriveIsAWarningAndTheNextDriveIsWalked) {
             (Strings{Utf8(tree.Path()), Utf8(tree / L"x.txt")}));
 }
 
+// The snapshot folder given by its short 8.3 name or through Z: (the Linux root, onto drive_c),
+// or a walk that reaches the folder through Z:, still leaves the folder out: the earlier
+// snapshot and the temporary file being written never show up in the next capture.
+TEST(ScanFilesWin32Exclusion, TheSnapshotFolderIsLeftOutWhateverNameReachesIt) {
+  test::TTestFolder tree;
+  const std::wstring snaps = tree / L"Snapshot folder";
+  test::MakeFolder(snaps);
+  test::MakeFile(snaps + L"\\2026-01-31 14-05-09 - Before.hxsnap", "old");
+  test::MakeFile(snaps + L"\\2026-01-31 14-06-00 - After.hxsnap.tmp", "new");
+  test::MakeFile(tree / L"beside.txt", "b");
+  struct TCase {
+    const char* Name;
+    std::wstring Walked;
+    std::wstring Exclude;
+  };
+  const TCase cases[] = {
+      {"folder by its short name", tree.Path(), test::ShortNameOf(snaps)},
+      {"folder through Z:", tree.Path(), test::ThroughTheLinuxRoot(snaps)},
+      {"walk through Z:", test::ThroughTheLinuxRoot(tree.Path()), snaps},
+  };
+  ASSERT_NE(test::ShortNameOf(snaps), snaps) << "the folder has a short name";
+  for (const TCase& c : cases) {
+    if (c.Walked.empty() || c.Exclude.empty()) continue;
+    SCOPED_TRACE(std::string(c.Name) + ": " + Utf8(c.Exclude));
+    test::TScanTarget target;
+    ScanFiles(target.Builder(), {Utf8(c.Walked)}, {Utf8(c.Exclude)}, {}, {});
+    target.Finish();
+    Strings paths = target.Rows("SELECT path FROM files", 1);
+    std::sort(paths.begin(), paths.end());
+    EXPECT_EQ(paths, (Strings{Utf8(c.Walked), Utf8(c.Walked + L"\\beside.txt")}));
+  }
+}
+
 }  // namespace
 }  // namespace hx

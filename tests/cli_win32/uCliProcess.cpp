@@ -42,7 +42,8 @@ void ReadAll(HANDLE pipe, std::string& into) {
 
 }  // namespace
 
-TCliRun RunProcess(const std::wstring& exe, const std::vector<std::wstring>& args) {
+static TCliRun RunProcess(const std::wstring& exe, const std::vector<std::wstring>& args,
+                          const std::function<void(HANDLE process)>& during) {
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   UniqueKernelHandle outRead, outWrite, errRead, errWrite;
   if (!::CreatePipe(outRead.put(), outWrite.put(), &inherit, 0) ||
@@ -68,13 +69,23 @@ TCliRun RunProcess(const std::wstring& exe, const std::vector<std::wstring>& arg
 
   TCliRun run;
   std::thread errReader([&] { ReadAll(errRead.get(), run.Err); });
-  ReadAll(outRead.get(), run.Out);
+  std::thread outReader([&] { ReadAll(outRead.get(), run.Out); });
+  if (during) during(process.get());
+  outReader.join();
   errReader.join();
   ::WaitForSingleObject(process.get(), INFINITE);
   ::GetExitCodeProcess(process.get(), &run.ExitCode);
   return run;
 }
 
-TCliRun RunCli(const std::vector<std::wstring>& args) { return RunProcess(CliExePath(), args); }
+TCliRun RunProcess(const std::wstring& exe, const std::vector<std::wstring>& args) {
+  return RunProcess(exe, args, {});
+}
+
+TCliRun RunCli(const std::vector<std::wstring>& args) { return RunProcess(CliExePath(), args, {}); }
+
+TCliRun RunCliWhile(const std::vector<std::wstring>& args, const std::function<void(HANDLE process)>& during) {
+  return RunProcess(CliExePath(), args, during);
+}
 
 }  // namespace hx::test

@@ -3,6 +3,7 @@
 // calling it would see them.
 #include <windows.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,5 +19,8 @@ struct TCliRun {
 TCliRun RunProcess(const std::wstring& exe, const std::vector<std::wstring>& args);
 // The build's halvexa-cli.exe.
 TCliRun RunCli(const std::vector<std::wstring>& args);
+// The same, calling during with the running process (full access) while its output is read;
+// returns once the process has ended.
+TCliRun RunCliWhile(const std::vector<std::wstring>& args, const std::function<void(HANDLE process)>& during);
 
 }  // namespace hx::test

@@ -182,5 +182,37 @@ TEST(CliProcessTest, AFailedCaptureExitsWithOneAndLeavesNothing) {
   EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::wstring>{L"plain.txt"});
 }
 
+// Closing the console window (and logging off, shutting down) reaches the program as Windows
+// delivers every console event: a thread started in the process at kernelbase's CtrlRoutine
+// with the event's code. Windows ends the process once the handlers return, so the capture
+// must be stopped and its temporary file discarded by then, as after Ctrl+C.
+TEST(CliProcessTest, ClosingTheConsoleDuringACaptureLeavesNothing) {
+  using TThreadStart = DWORD(WINAPI*)(void*);
+  const auto ctrlRoutine = reinterpret_cast<TThreadStart>(reinterpret_cast<void (*)()>(
+      ::GetProcAddress(::GetModuleHandleW(L"kernelbase.dll"), "CtrlRoutine")));
+  if (!ctrlRoutine) GTEST_SKIP() << "no CtrlRoutine to deliver a console event with";
+  TTestFolder folder;
+  bool delivered = false;
+  const TCliRun run = test::RunCliWhile(
+      {L"snapshot", L"--registry", L"all", L"--drives", L"none", L"--apps", L"none", L"--folder", folder.Path()},
+      [&](HANDLE process) {
+        for (int i = 0; i < 6000 && !delivered; ++i) {
+          for (const std::wstring& name : NamesIn(folder.Path())) {
+            if (name.size() > 11 && name.substr(name.size() - 11) == L".hxsnap.tmp") delivered = true;
+          }
+          if (!delivered && ::WaitForSingleObject(process, 10) != WAIT_TIMEOUT) return;
+        }
+        if (!delivered) return;
+        UniqueKernelHandle thread(::CreateRemoteThread(process, nullptr, 0, ctrlRoutine,
+                                                       reinterpret_cast<void*>(static_cast<uintptr_t>(CTRL_CLOSE_EVENT)),
+                                                       0, nullptr));
+        delivered = static_cast<bool>(thread);
+        ::WaitForSingleObject(process, 60000);
+      });
+  ASSERT_TRUE(delivered) << "the capture never started writing, or the event could not be sent: " << run.Err;
+  EXPECT_NE(run.Err.find("The snapshot was cancelled."), std::string::npos) << run.Err;
+  EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::wstring>{}) << "the temporary file is gone";
+}
+
 }  // namespace
 }  // namespace hx

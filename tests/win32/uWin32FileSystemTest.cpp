@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <cwctype>
+
 #include "platform/uFileOps.h"
 #include "platform/uFolderList.h"
 #include "platform/uPlatform.h"
@@ -30,8 +32,10 @@ std::map<std::string, TDirEntry> ListAll(const std::string& pattern) {
   EXPECT_EQ(FileSystem().OpenListing(pattern, listing), kErrorSuccess) << pattern;
   if (!listing) return entries;
   TDirEntry entry;
-  while (listing->Next(entry)) entries[entry.Name] = entry;
-  EXPECT_FALSE(listing->Next(entry)) << "a finished listing stays finished";
+  int32_t code = kErrorSuccess;
+  while ((code = listing->Next(entry)) == kErrorSuccess) entries[entry.Name] = entry;
+  EXPECT_EQ(code, kErrorNoMoreFiles) << "the normal end of " << pattern;
+  EXPECT_EQ(listing->Next(entry), kErrorNoMoreFiles) << "a finished listing stays finished";
   return entries;
 }
 
@@ -151,6 +155,46 @@ TEST(Win32FileOps, WorkBeyondMaxPath) {
   EXPECT_TRUE(DeleteFileAt(big));
   EXPECT_FALSE(DeleteFileAt(big));
   EXPECT_FALSE(DeleteFileAt(created));
+}
+
+// Whatever name reaches a folder (its short 8.3 form, the Linux root's drive under Wine, another
+// case, a trailing backslash), the canonical path is the one long path, through the real file
+// system's helper and the platform interface alike.
+TEST(Win32FileSystem, CanonicalPathGivesTheOneLongNameOfAPlace) {
+  TTestFolder folder;
+  const std::wstring place = folder / L"A folder with a long name";
+  test::MakeFolder(place);
+  test::MakeFile(place + L"\\Snapshot file with a long name.hxsnap", "x");
+  std::string expected;
+  ASSERT_TRUE(CanonicalPath(Utf8(place), expected));
+  const std::wstring wideExpected = test::Wide(expected);
+  EXPECT_EQ(::CompareStringOrdinal(wideExpected.c_str(), -1, place.c_str(), -1, TRUE), CSTR_EQUAL) << expected;
+
+  std::vector<std::wstring> names = {place + L"\\", test::ShortNameOf(place), test::ThroughTheLinuxRoot(place)};
+  std::wstring upper = place;
+  for (wchar_t& c : upper) c = static_cast<wchar_t>(::towupper(c));
+  names.push_back(upper);
+  EXPECT_NE(names[1], place) << "the folder has a short name";
+  for (const std::wstring& name : names) {
+    if (name.empty()) continue;
+    std::string canonical;
+    EXPECT_TRUE(CanonicalPath(Utf8(name), canonical)) << Utf8(name);
+    EXPECT_EQ(canonical, expected) << Utf8(name);
+    canonical.clear();
+    EXPECT_EQ(FileSystem().CanonicalPath(Utf8(name), canonical), kErrorSuccess) << Utf8(name);
+    EXPECT_EQ(canonical, expected) << Utf8(name);
+  }
+  std::string file;
+  EXPECT_TRUE(CanonicalPath(Utf8(test::ShortNameOf(place + L"\\Snapshot file with a long name.hxsnap")), file));
+  EXPECT_EQ(file, expected + "\\Snapshot file with a long name.hxsnap");
+
+  std::string root;
+  EXPECT_TRUE(CanonicalPath("c:\\", root));
+  EXPECT_EQ(root, "C:\\");
+  std::string untouched = "as before";
+  EXPECT_FALSE(CanonicalPath(Utf8(folder / L"missing"), untouched));
+  EXPECT_EQ(FileSystem().CanonicalPath(Utf8(folder / L"missing"), untouched), kErrorFileNotFound);
+  EXPECT_EQ(untouched, "as before");
 }
 
 }  // namespace

@@ -207,6 +207,21 @@ bool RunningUnderWine() {
   return ::GetProcAddress(::GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
 }
 
+std::wstring ShortNameOf(const std::wstring& path) {
+  std::wstring shortName(32768, L'\0');
+  const DWORD n = ::GetShortPathNameW(path.c_str(), shortName.data(), static_cast<DWORD>(shortName.size()));
+  if (n == 0 || n >= shortName.size()) return {};
+  shortName.resize(n);
+  return shortName;
+}
+
+std::wstring ThroughTheLinuxRoot(const std::wstring& path) {
+  if (!RunningUnderWine()) return {};
+  std::wstring aliased = L"Z:" + Wide(UnixPathOf(path));
+  for (wchar_t& c : aliased) c = c == L'/' ? L'\\' : c;
+  return aliased;
+}
+
 bool MakeFolderLink(const std::wstring& link, const std::wstring& target) {
   auto isLink = [&] {
     DWORD attributes = AttributesAt(link);

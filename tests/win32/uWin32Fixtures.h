@@ -79,6 +79,11 @@ std::wstring MakeDeepFolder(const std::wstring& base, std::size_t minLength);
 
 // True under Wine (its ntdll exports wine_get_version).
 bool RunningUnderWine();
+// The short 8.3 form of an existing path (GetShortPathNameW); empty when there is none.
+std::wstring ShortNameOf(const std::wstring& path);
+// Under Wine, the same place reached through Z:, the Linux root (Z:\root\...\drive_c\...);
+// empty elsewhere.
+std::wstring ThroughTheLinuxRoot(const std::wstring& path);
 // Makes link a symbolic link to the folder target. Wine's CreateSymbolicLinkW reports success
 // and makes nothing, so there the link is made on the Unix side, where Wine lists it as a
 // reparse point. False when Windows refuses (no right to create symbolic links).
