@@ -7,6 +7,7 @@
 #include "model/uUtil.h"
 #include "platform/uPlatform.h"
 #include "platform/uWinErrors.h"
+#include "snapshot/uSnapshotSchema.h"
 
 namespace hx {
 
@@ -14,7 +15,6 @@ namespace {
 
 constexpr int64_t kProgressStep = 2000;
 constexpr const char* kSection = "Files";
-constexpr std::string_view kSnapshotSuffixes[] = {".hxsnap", ".hxsnap.tmp", ".dvsnap"};
 
 std::string_view WithoutTrailingBackslashes(std::string_view path) {
   while (path.size() >= 2 && path.back() == '\\') path.remove_suffix(1);
@@ -35,9 +35,11 @@ std::string ListingPattern(const std::string& folder) {
   return pattern;
 }
 
+// A snapshot of either name, or one still being written.
 bool IsSnapshotFileName(std::string_view path) {
-  return std::any_of(std::begin(kSnapshotSuffixes), std::end(kSnapshotSuffixes),
-                     [&](std::string_view suffix) { return EndsTextAscii(path, suffix); });
+  if (EndsTextAscii(path, kTempSuffix)) path.remove_suffix(kTempSuffix.size());
+  return std::any_of(std::begin(kSnapshotExtensions), std::end(kSnapshotExtensions),
+                     [&](std::string_view extension) { return EndsTextAscii(path, extension); });
 }
 
 std::string_view ParentFolder(std::string_view path) {

@@ -11,6 +11,7 @@
 #include "platform/uFolderList.h"
 #include "platform/uPlatform.h"
 #include "snapshot/uSnapshotBuilder.h"
+#include "snapshot/uSnapshotSchema.h"
 
 namespace hx {
 namespace {
@@ -45,8 +46,7 @@ std::vector<std::string> ExcludeFoldersFor(const std::string& targetPath) {
 // open (see DeleteFileNotInUse), so only the abandoned ones go. Failures change nothing.
 void RemoveStaleTemporaryFiles(const TSnapshotBuilder& builder) {
   const std::string tempPath = AbsolutePath(builder.TempPath());
-  const std::string tempSuffix =
-      std::string(kSnapshotExtension) + builder.TempPath().substr(builder.TargetPath().size());
+  const std::string tempSuffix = std::string(kSnapshotExtension) + std::string(kTempSuffix);
   const std::string folder = ExtractFileDir(tempPath);
   if (folder.empty()) return;
   std::vector<std::string> names;
@@ -68,8 +68,9 @@ std::string MakeSnapshotPath(const std::string& folder, const std::string& name)
   const std::string safe = SanitizeFileName(name);
   const std::string base = (EndsWithSeparator(folder) ? folder : folder + kPathSeparator) +
                            TimeStampText(System().LocalNow()) + " - " + safe;
-  std::string candidate = base + kSnapshotExtension;
-  for (int n = 2; PathTaken(candidate); ++n) candidate = Format("%s (%d)%s", base.c_str(), n, kSnapshotExtension);
+  const std::string extension(kSnapshotExtension);
+  std::string candidate = base + extension;
+  for (int n = 2; PathTaken(candidate); ++n) candidate = Format("%s (%d)%s", base.c_str(), n, extension.c_str());
   return candidate;
 }
 

@@ -10,8 +10,6 @@
 
 namespace hx {
 
-inline constexpr const char* kSnapshotExtension = ".hxsnap";
-
 // A path in folder that no file has yet: "yyyy-mm-dd hh-nn-ss - name.hxsnap" from the current
 // local time and the name made safe for a file name, with " (2)", " (3)" ... before the
 // extension while the plain one exists. Creates the folder chain on the way.

@@ -13,13 +13,13 @@
 
 namespace hx {
 
-enum TRegRoot { rrHKCR, rrHKCU, rrHKLM, rrHKU, rrHKCC };
+enum TRegRoot { rkHKCR, rkHKCU, rkHKLM, rkHKU, rkHKCC };
 enum TAppCategory { acPrograms, acServices, acDrivers };
 enum TDiffCategory { dcFiles, dcRegistry, dcPrograms, dcServices, dcDrivers };
 enum TDiffKind { dkAdded, dkRemoved, dkModified };
 enum TDiffHideReason { hrNone, hrDuplicate, hrBackground, hrHiveLoad };
 
-inline constexpr TRegRoot kAllRegRoots[] = {rrHKCR, rrHKCU, rrHKLM, rrHKU, rrHKCC};
+inline constexpr TRegRoot kAllRegRoots[] = {rkHKCR, rkHKCU, rkHKLM, rkHKU, rkHKCC};
 inline constexpr TAppCategory kAllAppCategories[] = {acPrograms, acServices, acDrivers};
 
 // A set of enumeration members: bit i stands for the member with ordinal i.

@@ -30,7 +30,7 @@ namespace {
 using namespace hx::bench;
 
 const HKEY kRoots[] = {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER, HKEY_USERS};
-const hx::TRegRoots kScanRoots{hx::rrHKLM, hx::rrHKCU, hx::rrHKU};
+const hx::TRegRoots kScanRoots{hx::rkHKLM, hx::rkHKCU, hx::rkHKU};
 
 struct TCounts {
   uint64_t Keys = 0;

@@ -46,7 +46,7 @@ TRows Capture(TMemRegistry& registry, TRegRoots roots, const TSnapshotProgressPr
   return ReadRows(path);
 }
 
-const TRegRoots kHkcu{rrHKCU};
+const TRegRoots kHkcu{rkHKCU};
 const std::string kT = "HKEY_CURRENT_USER\\T";
 
 std::vector<uint8_t> Utf16(std::u16string_view units) {
@@ -414,7 +414,7 @@ void BuildHardTree(TMemRegistry& r) {
 TEST(ScanRegistryTest, GivesTheRowsOfTheWalkThatReadsEachValueByName) {
   TMemRegistry registry;
   BuildHardTree(registry);
-  const TRegRoots hklm{rrHKLM};
+  const TRegRoots hklm{rkHKLM};
   const TRows expected = test::TReferenceWalk(registry).Run(hklm);
   ASSERT_GT(expected.Values.size(), 60u);
   ASSERT_EQ(expected.Warnings.size(), 7u);

@@ -85,7 +85,7 @@ public:
 
   static TSnapshotScope FullScope() {
     TSnapshotScope scope;
-    scope.RegistryRoots = {rrHKLM, rrHKCU};
+    scope.RegistryRoots = {rkHKLM, rkHKCU};
     scope.Drives = {"C:\\"};
     scope.AppCategories = kFullAppCategories;
     return scope;

@@ -137,7 +137,7 @@ TEST(ScanRegistryWin32Test, RecordsATreeUnderHkcuAsTheRegistryHoldsIt) {
   fixture.AddSubkey(L"denied\\below");
   TDeniedKey denied(fixture.AddSubkey(L"denied"));
 
-  const TRows rows = CaptureRoot(rrHKCU);
+  const TRows rows = CaptureRoot(rkHKCU);
 
   EXPECT_EQ(rows.Keys.front(), (test::TKeyRow{1, "HKEY_CURRENT_USER"}));
   const std::string base = "HKEY_CURRENT_USER\\" + fixture.Path();
@@ -182,8 +182,8 @@ TEST(ScanRegistryWin32Test, RecordsATreeUnderHkcuAsTheRegistryHoldsIt) {
 // and finishes. On the real registry, too, the rows are those of a walk that enumerates the
 // names first and then reads each value by name.
 TEST(ScanRegistryWin32Test, ACaptureOfHklmGivesTheRowsOfTheWalkThatReadsEachValueByName) {
-  const TRows rows = CaptureRoot(rrHKLM);
-  const TRows expected = test::TReferenceWalk(Registry()).Run(TRegRoots{rrHKLM});
+  const TRows rows = CaptureRoot(rkHKLM);
+  const TRows expected = test::TReferenceWalk(Registry()).Run(TRegRoots{rkHKLM});
   EXPECT_GT(rows.Keys.size(), 5000u);
   test::ExpectSameRows(rows, expected);
   const std::string perflib = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Perflib\\009";

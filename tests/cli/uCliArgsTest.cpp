@@ -94,8 +94,8 @@ TEST_P(CliScopeTest, ReadsTheScopeOptions) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliScopeTest,
     ::testing::Values(
-        TScopeCase{"OneRoot", {"--registry", "HKCU"}, {rrHKCU}, {}, false, {}},
-        TScopeCase{"RootsAnyCaseAndLongNames", {"--registry", "hklm, HKEY_USERS ,HKCR"}, {rrHKLM, rrHKU, rrHKCR}, {},
+        TScopeCase{"OneRoot", {"--registry", "HKCU"}, {rkHKCU}, {}, false, {}},
+        TScopeCase{"RootsAnyCaseAndLongNames", {"--registry", "hklm, HKEY_USERS ,HKCR"}, {rkHKLM, rkHKU, rkHKCR}, {},
                    false, {}},
         TScopeCase{"AllRoots", {"--registry=ALL"}, kFullRegRoots, {}, false, {}},
         TScopeCase{"DrivesInOrderOnceEach", {"--drives", "d:\\,C:,D:\\"}, {}, {"D:\\", "C:\\"}, false, {}},
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(
         TScopeCase{"NoneBesideOthers", {"--registry", "none", "--apps", "all"}, {}, {}, false, kFullAppCategories},
         TScopeCase{"AllThree",
                    {"--apps", "programs", "--drives", "C:\\", "--registry", "HKCC"},
-                   {rrHKCC},
+                   {rkHKCC},
                    {"C:\\"},
                    false,
                    {acPrograms}}),

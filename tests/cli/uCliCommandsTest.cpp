@@ -73,7 +73,7 @@ protected:
   std::string Build(const std::string& file, const TSnap& snap) {
     const std::string path = FTemp / file;
     TSnapshotScope scope;
-    scope.RegistryRoots = {rrHKLM};
+    scope.RegistryRoots = {rkHKLM};
     scope.Drives = {"C:\\"};
     TSnapshotBuilder builder(path, snap.Name, &scope);
     builder.Open();
@@ -221,7 +221,7 @@ TEST_F(CliCommandsTest, CompareFailuresExitWithTwo) {
 
 TEST_F(CliCommandsTest, DifferentScopesAreNoted) {
   TSnapshotScope scope;
-  scope.RegistryRoots = {rrHKCU};
+  scope.RegistryRoots = {rkHKCU};
   const std::string other = FTemp / "other.hxsnap";
   TSnapshotBuilder builder(other, "Other", &scope);
   builder.Open();
@@ -316,7 +316,7 @@ TEST_F(CliCommandsTest, ControlCharactersFromASnapshotArePrintedWrittenOut) {
   const std::string path = FTemp / "hostile.hxsnap";
   {
     TSnapshotScope scope;
-    scope.RegistryRoots = {rrHKLM};
+    scope.RegistryRoots = {rkHKLM};
     TSnapshotBuilder builder(path, "x", &scope);
     builder.Open();
     int64_t id = 0;

@@ -68,7 +68,7 @@ protected:
   std::string Build(const std::string& name, const TDateTime& created) {
     const std::string path = FFolder + kPathSeparator + name;
     TSnapshotScope scope;
-    scope.RegistryRoots = {rrHKLM};
+    scope.RegistryRoots = {rkHKLM};
     TSnapshotBuilder builder(path, name, &scope);
     builder.Open();
     int64_t id = 0;

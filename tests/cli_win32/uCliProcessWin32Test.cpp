@@ -132,7 +132,7 @@ TEST(CliProcessTest, ASnapshotsControlCharactersNeverReachTheOutputRaw) {
   const std::string path = Utf8(folder / L"hostile.hxsnap");
   {
     TSnapshotScope scope;
-    scope.RegistryRoots = {rrHKLM};
+    scope.RegistryRoots = {rkHKLM};
     TSnapshotBuilder builder(path, "x", &scope);
     builder.Open();
     int64_t id = 0;

@@ -9,11 +9,11 @@ namespace {
 
 TEST(DisplayNames, EveryMemberHasItsFixedName) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {RegRootLongName(rrHKCR), "HKEY_CLASSES_ROOT"},   {RegRootLongName(rrHKCU), "HKEY_CURRENT_USER"},
-      {RegRootLongName(rrHKLM), "HKEY_LOCAL_MACHINE"},  {RegRootLongName(rrHKU), "HKEY_USERS"},
-      {RegRootLongName(rrHKCC), "HKEY_CURRENT_CONFIG"}, {RegRootShortName(rrHKCR), "HKCR"},
-      {RegRootShortName(rrHKCU), "HKCU"},               {RegRootShortName(rrHKLM), "HKLM"},
-      {RegRootShortName(rrHKU), "HKU"},                 {RegRootShortName(rrHKCC), "HKCC"},
+      {RegRootLongName(rkHKCR), "HKEY_CLASSES_ROOT"},   {RegRootLongName(rkHKCU), "HKEY_CURRENT_USER"},
+      {RegRootLongName(rkHKLM), "HKEY_LOCAL_MACHINE"},  {RegRootLongName(rkHKU), "HKEY_USERS"},
+      {RegRootLongName(rkHKCC), "HKEY_CURRENT_CONFIG"}, {RegRootShortName(rkHKCR), "HKCR"},
+      {RegRootShortName(rkHKCU), "HKCU"},               {RegRootShortName(rkHKLM), "HKLM"},
+      {RegRootShortName(rkHKU), "HKU"},                 {RegRootShortName(rkHKCC), "HKCC"},
       {AppCategoryName(acPrograms), "Programs"},        {AppCategoryName(acServices), "Services"},
       {AppCategoryName(acDrivers), "Drivers"},          {DiffCategoryName(dcFiles), "Files"},
       {DiffCategoryName(dcRegistry), "Registry"},       {DiffCategoryName(dcPrograms), "Programs"},
@@ -31,7 +31,7 @@ TEST(EnumSets, FullSetsHaveTheDocumentedBits) {
   EXPECT_EQ(roots.Bits(), 0x1Fu);
   TAppCategories categories{acPrograms, acServices, acDrivers};
   EXPECT_EQ(categories.Bits(), 7u);
-  EXPECT_EQ(TRegRoots{rrHKLM}.Bits(), 1u << 2);
+  EXPECT_EQ(TRegRoots{rkHKLM}.Bits(), 1u << 2);
 }
 
 struct TDescribeCase {
@@ -63,9 +63,9 @@ INSTANTIATE_TEST_SUITE_P(
         TDescribeCase{"Nothing", {}, {}, {}, false, false, ""},
         TDescribeCase{"FullScanFlagAlone", {}, {}, {}, true, false, ""},
         TDescribeCase{"DrivesOnly", {}, {"C:\\", "D:\\"}, {}, false, true, "Files;C:\\;D:\\"},
-        TDescribeCase{"Example", {rrHKLM}, {"C:\\"}, {acPrograms}, false, true,
+        TDescribeCase{"Example", {rkHKLM}, {"C:\\"}, {acPrograms}, false, true,
                       "Registry;HKLM;Files;C:\\;Applications;Programs"},
-        TDescribeCase{"RootsInEnumerationOrder", {rrHKU, rrHKCU}, {}, {}, false, true, "Registry;HKCU;HKU"},
+        TDescribeCase{"RootsInEnumerationOrder", {rkHKU, rkHKCU}, {}, {}, false, true, "Registry;HKCU;HKU"},
         TDescribeCase{"DrivesInArrayOrder", {}, {"Z:\\", "C:\\"}, {acDrivers, acServices}, false, true,
                       "Files;Z:\\;C:\\;Applications;Services;Drivers"},
         TDescribeCase{"Full", kFullRegRoots, {"C:\\", "D:\\"}, kFullAppCategories, true, true,
@@ -74,7 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(SnapshotScope, CloneCopiesEveryFieldAndOwnsItsDrives) {
   TSnapshotScope scope;
-  scope.RegistryRoots = {rrHKCU, rrHKCC};
+  scope.RegistryRoots = {rkHKCU, rkHKCC};
   scope.Drives = {"C:\\", "E:\\"};
   scope.AppCategories = {acServices};
   scope.FullScan = true;
