@@ -69,8 +69,9 @@ bool IsPathTooLong(int systemCode) {
 std::string ExplainPathShape(const std::string& path, const std::string& folder) {
   const std::string tooLong = FirstTooLongName(path);
   if (!tooLong.empty()) {
-    if (tooLong.size() == path.size()) return "The file name " + path + " is too long.";
-    return "The folder name " + tooLong + " is too long.";
+    if (tooLong.size() == path.size())
+      return "The file name " + path + " is too long: a name may have at most 255 characters.";
+    return "The folder name " + tooLong + " is too long: a name may have at most 255 characters.";
   }
   const std::string file = FileInPlaceOfFolder(folder);
   if (!file.empty()) return file + " is a file, not a folder.";

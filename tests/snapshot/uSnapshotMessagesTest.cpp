@@ -98,7 +98,7 @@ std::vector<TMessageCase> Cases() {
          TSnapshotBuilder builder(dir / "taken" + kPathSeparator + "sub" + kPathSeparator + "s.hxsnap", "n", &gScope);
          builder.Open();
        }},
-      {"name_too_long", "The file name {dir}" + std::string(300, 'n') + ".hxsnap.tmp is too long.",
+      {"name_too_long", "The file name {dir}" + std::string(300, 'n') + ".hxsnap.tmp is too long: a name may have at most 255 characters.",
        [](const test::TTempFolder& dir) {
          TSnapshotBuilder builder(dir / (std::string(300, 'n') + ".hxsnap"), "n", &gScope);
          builder.Open();
