@@ -1,5 +1,6 @@
 #include "viewer/uSnapshotBrowser.h"
 
+#include <algorithm>
 #include <array>
 #include <cinttypes>
 
@@ -15,7 +16,11 @@ struct TCategoryDef {
   std::string Condition;  // empty: no category condition
   std::vector<const char*> SearchColumns;
   const char* Select;
-  const char* OrderBy;
+  // The ORDER BY columns: text columns compared with NOCASE, then a unique integer that breaks
+  // ties, so that the order is total and a page can continue from the row before it.
+  std::vector<const char*> SortColumns;
+  const char* RowId;
+  bool NullableSort;  // a sort column may hold NULL
   const char* Caption;
   std::vector<const char*> Columns;
   std::vector<int> Widths;
@@ -28,12 +33,14 @@ std::string KindCondition(TAppCategory ACategory) {
 // One row per category, in TViewCategory order: the statements, the window's captions and the
 // column widths at 96 DPI all come from here.
 const std::array<TCategoryDef, kViewCategoryCount> kCategories = {{
-    {"reg_keys k", "", {"k.path"}, "k.path", "k.path COLLATE NOCASE", "Registry keys", {"Key path"}, {820}},
+    {"reg_keys k", "", {"k.path"}, "k.path", {"k.path"}, "k.id", false, "Registry keys", {"Key path"}, {820}},
     {"reg_values v JOIN reg_keys k ON k.id = v.key_id",
      "",
      {"k.path", "v.name", "v.data"},
      "k.path, v.name, v.vtype, v.data",
-     "k.path COLLATE NOCASE, v.name COLLATE NOCASE",
+     {"k.path", "v.name"},
+     "v.rowid",
+     false,
      "Registry values",
      {"Key path", "Value name", "Type", "Data"},
      {370, 160, 100, 520}},
@@ -41,7 +48,9 @@ const std::array<TCategoryDef, kViewCategoryCount> kCategories = {{
      "f.is_dir <> 0",
      {"f.path"},
      "f.path, f.mtime, f.attrs",
-     "f.path COLLATE NOCASE",
+     {"f.path"},
+     "f.rowid",
+     false,
      "Folders",
      {"Folder path", "Modified", "Attributes"},
      {620, 150, 120}},
@@ -49,7 +58,9 @@ const std::array<TCategoryDef, kViewCategoryCount> kCategories = {{
      "f.is_dir = 0",
      {"f.path"},
      "f.path, f.size, f.mtime, f.attrs",
-     "f.path COLLATE NOCASE",
+     {"f.path"},
+     "f.rowid",
+     false,
      "Files",
      {"File path", "Size", "Modified", "Attributes"},
      {520, 90, 150, 120}},
@@ -57,7 +68,9 @@ const std::array<TCategoryDef, kViewCategoryCount> kCategories = {{
      KindCondition(acPrograms),
      {"o.key", "o.name", "o.d1", "o.d2", "o.d3", "o.d4"},
      "o.name, o.d1, o.d2, o.d3, o.d4, o.key",
-     "o.name COLLATE NOCASE, o.key COLLATE NOCASE",
+     {"o.name", "o.key"},
+     "o.rowid",
+     true,
      "Programs",
      {"Name", "Version", "Publisher", "Install location", "Uninstall command", "Stable key"},
      {220, 100, 160, 230, 230, 230}},
@@ -65,7 +78,9 @@ const std::array<TCategoryDef, kViewCategoryCount> kCategories = {{
      KindCondition(acServices),
      {"o.key", "o.name", "o.d1", "o.d2", "o.d3"},
      "o.key, o.name, o.d1, o.d2, o.d3",
-     "o.name COLLATE NOCASE, o.key COLLATE NOCASE",
+     {"o.name", "o.key"},
+     "o.rowid",
+     true,
      "Services",
      {"Service key", "Display name", "Image path", "Start type", "Type"},
      {180, 200, 320, 130, 180}},
@@ -73,7 +88,9 @@ const std::array<TCategoryDef, kViewCategoryCount> kCategories = {{
      KindCondition(acDrivers),
      {"o.key", "o.name", "o.d1", "o.d2", "o.d3"},
      "o.key, o.name, o.d1, o.d2, o.d3",
-     "o.name COLLATE NOCASE, o.key COLLATE NOCASE",
+     {"o.name", "o.key"},
+     "o.rowid",
+     true,
      "Drivers",
      {"Service key", "Display name", "Image path", "Start type", "Type"},
      {180, 200, 320, 130, 180}},
@@ -81,7 +98,9 @@ const std::array<TCategoryDef, kViewCategoryCount> kCategories = {{
      "",
      {"w.section", "w.detail"},
      "w.section, w.detail",
+     {},
      "w.id",
+     false,
      "Warnings",
      {"Section", "Detail"},
      {160, 700}},
@@ -104,6 +123,52 @@ std::string SearchCondition(const TCategoryDef& def) {
     text += ", '' )), lower(:q)) > 0";
   }
   return text + ")";
+}
+
+// "a COLLATE NOCASE, b COLLATE NOCASE, rowid", each term followed by suffix (" DESC").
+std::string OrderByText(const TCategoryDef& def, const char* suffix) {
+  std::string text;
+  for (const char* column : def.SortColumns) {
+    text += column;
+    text += " COLLATE NOCASE";
+    text += suffix;
+    text += ", ";
+  }
+  return text + def.RowId + suffix;
+}
+
+// The rows strictly after (or before) the key: for sort columns c0, c1 and the row id r,
+// "c0 >= :k0 AND (c0 > :k0 OR (c0 = :k0 AND (c1 > :k1 OR (c1 = :k1 AND r > :kr))))". The
+// leading ">=" is what lets SQLite seek in the NOCASE index instead of walking to the key.
+// SQLite orders NULL before text and a blob after it, and a comparison with a blob follows that
+// order, so only NULLs need a word: they lie before every text, where "<" does not find them.
+std::string KeyCondition(const TCategoryDef& def, bool after) {
+  const char* strict = after ? " > " : " < ";
+  const bool nulls = !after && def.NullableSort;
+  std::string tail = std::string(def.RowId) + strict + ":kr";
+  for (std::size_t i = def.SortColumns.size(); i-- > 0;) {
+    const std::string column = std::string(def.SortColumns[i]) + " COLLATE NOCASE";
+    const std::string param = ":k" + std::to_string(i);
+    tail = "(" + (nulls ? std::string(def.SortColumns[i]) + " IS NULL OR " : std::string()) + column + strict +
+           param + " OR (" + column + " = " + param + " AND " + tail + "))";
+  }
+  if (def.SortColumns.empty() || nulls) return tail;
+  return std::string(def.SortColumns[0]) + " COLLATE NOCASE" + (after ? " >= " : " <= ") + ":k0 AND " + tail;
+}
+
+// The selected columns followed by the sort key: its text columns, the row id and whether every
+// text column really holds text (a NULL or a blob cannot be continued from with a comparison).
+std::string KeyedSelect(const TCategoryDef& def) {
+  std::string text = def.Select;
+  std::string usable;
+  for (const char* column : def.SortColumns) {
+    text += ", ";
+    text += column;
+    if (!usable.empty()) usable += " AND ";
+    usable += std::string("typeof(") + column + ") = 'text'";
+  }
+  text += std::string(", ") + def.RowId;
+  return text + ", " + (usable.empty() ? std::string("1") : "(" + usable + ")");
 }
 
 std::string AttributesText(int64_t attributes) {
@@ -169,7 +234,21 @@ std::string CountSql(TViewCategory ACategory, std::string_view ASearch) {
 std::string PageSql(TViewCategory ACategory, std::string_view ASearch, int64_t AOffset, int64_t ALimit) {
   const TCategoryDef& def = Def(ACategory);
   return std::string("SELECT ") + def.Select + " FROM " + def.From + WherePart(ACategory, ASearch) + " ORDER BY " +
-         def.OrderBy + " LIMIT " + std::to_string(ALimit) + " OFFSET " + std::to_string(AOffset);
+         OrderByText(def, "") + " LIMIT " + std::to_string(ALimit) + " OFFSET " + std::to_string(AOffset);
+}
+
+std::string KeyedPageSql(TViewCategory ACategory, std::string_view ASearch, TPageStart AStart, int64_t AOffset,
+                         int64_t ALimit) {
+  const TCategoryDef& def = Def(ACategory);
+  std::string where = WherePart(ACategory, ASearch);
+  if (AStart != psOffset) {
+    const std::string keys = KeyCondition(def, AStart == psAfter);
+    where = where.empty() ? " WHERE " + keys : " WHERE (" + where.substr(7) + ") AND " + keys;
+  }
+  std::string sql = std::string("SELECT ") + KeyedSelect(def) + " FROM " + def.From + where + " ORDER BY " +
+                    OrderByText(def, AStart == psBefore ? " DESC" : "") + " LIMIT " + std::to_string(ALimit);
+  if (AStart == psOffset) sql += " OFFSET " + std::to_string(AOffset);
+  return sql;
 }
 
 // Pages are read on the window's thread: a view standing in for a table could hold it for
@@ -197,6 +276,45 @@ void TSnapshotBrowser::LoadPage(TViewCategory ACategory, std::string_view ASearc
   TPageRows rows;
   while (query.Step()) rows.push_back(FormatRow(ACategory, query, columns));
   ARows = std::move(rows);
+}
+
+void TSnapshotBrowser::LoadKeyedPage(TViewCategory ACategory, std::string_view ASearch, TPageStart AStart,
+                                     const TPageKey& AKey, int64_t AOffset, int64_t ALimit, TKeyedPage& APage) {
+  APage = TKeyedPage();
+  const TCategoryDef& def = Def(ACategory);
+  if (AStart != psOffset && (!AKey.Usable || AKey.Texts.size() != def.SortColumns.size()))
+    throw Exception("The page cannot continue from a row without a comparable sort key.");
+  const std::string term = SearchTerm(ASearch);
+  TSqliteStatement query =
+      PrepareWithSearch(FConn, KeyedPageSql(ACategory, ASearch, AStart, AOffset, ALimit), term);
+  if (AStart != psOffset) {
+    for (std::size_t i = 0; i < AKey.Texts.size(); ++i)
+      query.BindText(query.ParamIndex((":k" + std::to_string(i)).c_str()), AKey.Texts[i]);
+    query.BindInt64(":kr", AKey.RowId);
+  }
+  const int columns = static_cast<int>(def.Columns.size());
+  const int keyColumns = static_cast<int>(def.SortColumns.size());
+  TKeyedPage page;
+  std::vector<TPageKey> keys;
+  while (query.Step()) {
+    page.Rows.push_back(FormatRow(ACategory, query, columns));
+    TPageKey key;
+    for (int i = 0; i < keyColumns; ++i) key.Texts.push_back(query.ColumnText(columns + i));
+    key.RowId = query.ColumnInt64(columns + keyColumns);
+    key.Usable = query.ColumnInt64(columns + keyColumns + 1) != 0;
+    // Only the two ends of the page are kept.
+    if (keys.size() < 2) keys.push_back(std::move(key));
+    else keys[1] = std::move(key);
+  }
+  if (AStart == psBefore) {
+    std::reverse(page.Rows.begin(), page.Rows.end());
+    if (keys.size() == 2) std::swap(keys[0], keys[1]);
+  }
+  if (!keys.empty()) {
+    page.First = keys.front();
+    page.Last = keys.back();
+  }
+  APage = std::move(page);
 }
 
 std::string CategoryCaption(TViewCategory ACategory) { return Def(ACategory).Caption; }

@@ -123,7 +123,7 @@ TEST_F(SnapshotBrowserTest, CategoryTable) {
 TEST_F(SnapshotBrowserTest, Statements) {
   EXPECT_EQ(PageSql(vcFiles, "setup", 0, 500),
             "SELECT f.path, f.size, f.mtime, f.attrs FROM files f WHERE (f.is_dir = 0) AND "
-            "(instr(lower(COALESCE(f.path, '' )), lower(:q)) > 0) ORDER BY f.path COLLATE NOCASE LIMIT 500 OFFSET 0");
+            "(instr(lower(COALESCE(f.path, '' )), lower(:q)) > 0) ORDER BY f.path COLLATE NOCASE, f.rowid LIMIT 500 OFFSET 0");
   EXPECT_EQ(CountSql(vcWarnings, " x "),
             "SELECT COUNT(*) FROM warnings w WHERE (instr(lower(COALESCE(w.section, '' )), lower(:q)) > 0 OR "
             "instr(lower(COALESCE(w.detail, '' )), lower(:q)) > 0)");
