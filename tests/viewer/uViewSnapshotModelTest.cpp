@@ -257,6 +257,37 @@ TEST_F(ViewSnapshotModelTest, RecordPane) {
   EXPECT_EQ(model.ColumnWidths(), (std::vector<int>{820}));
 }
 
+// A file from elsewhere whose tables lack columns: it opens and counts, but a page of files and
+// a search of programs fail. Each failure is the pane's text; the model stays usable.
+TEST_F(ViewSnapshotModelTest, FailuresAfterOpeningLeaveTheModelUsable) {
+  const std::string path = Make("columns.hxsnap", {.Files = 3, .Registry = true});
+  {
+    TSqliteConnection conn(path, TSqliteConnection::omCreate);
+    conn.Exec("ALTER TABLE files DROP COLUMN attrs; ALTER TABLE objects DROP COLUMN d4;");
+  }
+  TViewSnapshotModel model;
+  model.Open(path);
+  EXPECT_EQ(model.Category(), vcFiles);
+  model.Refresh(vcFiles, "");
+  EXPECT_EQ(model.TotalRows(), 3);
+  EXPECT_TRUE(model.Rows().empty());
+  EXPECT_EQ(model.Columns(), CategoryColumns(vcFiles));
+  EXPECT_EQ(model.PageLabel(), "0 rows");
+  EXPECT_FALSE(model.CanNext());
+  EXPECT_FALSE(model.CanPrevious());
+  EXPECT_EQ(model.DetailText(0).rfind("Could not load records for this page.\r\n\r\n", 0), 0u) << model.DetailText(0);
+  EXPECT_NE(model.DetailText(0).find("attrs"), std::string::npos);
+
+  model.Refresh(vcPrograms, "x");
+  EXPECT_EQ(model.TotalRows(), 0);
+  EXPECT_EQ(model.PageLabel(), "0 rows");
+  EXPECT_EQ(model.DetailText(0).rfind("Could not read this category.\r\n\r\n", 0), 0u) << model.DetailText(0);
+
+  model.Refresh(vcRegKeys, "");
+  EXPECT_EQ(model.PageLabel(), "1 - 2 of 2");
+  EXPECT_TRUE(model.Failure().empty());
+}
+
 TEST_F(ViewSnapshotModelTest, FilesThatCannotBeOpened) {
   const std::string corrupt = FFolder / "corrupt.hxsnap";
   WriteFileBytes(corrupt, std::string(8192, 'x'));

@@ -19,6 +19,7 @@
 #include "gui/uTimer.h"
 #include "model/uUtil.h"
 #include "platform/uFileOps.h"
+#include "snapshot/uSqlite.h"
 #include "uViewFixtures.h"
 
 namespace hx {
@@ -202,6 +203,34 @@ TEST_F(ViewSnapshotWindow, FilesThatCannotBeOpenedLeaveTheWindowUsable) {
     EXPECT_EQ(form->Caption(), "View snapshot - Before the update");
   }
   EXPECT_EQ(Show(nullptr)->DetailMemo().Text(), "No snapshot was selected.");
+}
+
+// A file whose tables lack columns opens and counts, but cannot page its files nor search its
+// programs: the pane says so each time and the window goes on working.
+TEST_F(ViewSnapshotWindow, ReadFailuresAreShownInThePane) {
+  const TSnapshotMeta meta = Make("columns.hxsnap", {.Files = 3, .Registry = true});
+  {
+    TSqliteConnection conn(meta.FilePath, TSqliteConnection::omCreate);
+    conn.Exec("ALTER TABLE files DROP COLUMN attrs; ALTER TABLE objects DROP COLUMN d4;");
+  }
+  auto form = Show(&meta);
+  ASSERT_TRUE(form->CategoryNode(vcFiles)->Selected());
+  EXPECT_EQ(form->DetailMemo().Text().rfind("Could not load records for this page.\r\n\r\n", 0), 0u)
+      << form->DetailMemo().Text();
+  EXPECT_EQ(Pager(*form), "0 rows");
+  EXPECT_EQ(form->Grid().RowCount(), 1);
+  EXPECT_EQ(form->Grid().ColCount(), 4) << "the category's columns over an empty grid";
+
+  ClickNode(*form, vcPrograms);
+  Search(*form, "x");
+  EXPECT_EQ(form->DetailMemo().Text().rfind("Could not read this category.\r\n\r\n", 0), 0u)
+      << form->DetailMemo().Text();
+  EXPECT_EQ(Pager(*form), "0 rows");
+
+  form->SearchEdit().SetText("");
+  ClickNode(*form, vcRegKeys);
+  EXPECT_EQ(Pager(*form), "1 - 3 of 3");
+  EXPECT_EQ(form->DetailMemo().Text(), "Key path: HKEY_LOCAL_MACHINE\r\n");
 }
 
 // Acts on the window from inside its modal loop, once it is shown.
