@@ -48,6 +48,11 @@ status=0
 # against repainting a grid that holds only the visible rows.
 harness bench_grid || status=1
 
+# --- View snapshot: refreshing a category (model and window) against the browser's Count plus
+# LoadPage, and Next and Previous at the end of 1,000,000 files against the start. Uses the
+# comparison benchmarks' snapshot, written once into the prefix's temporary folder.
+harness bench_view_snapshot || status=1
+
 # --- File walk: ScanFiles against a bare FindFirstFileExW walk over 200,000 files in 20,000
 # folders (20 folders of 10 files and 999 subfolders of 10 files each), made once on the Linux
 # side in the build folder and reached through drive Z:, so that the test prefix (whose drive C

@@ -46,6 +46,24 @@ TFlatButton* MakeButton(gui::TWinControl* parent, const char* caption, int left,
   return button;
 }
 
+// Every grid setting and the memo's text repaint their window (and under some window systems
+// its scroll bars, at a round trip each): a new page is put in place unseen and drawn once.
+class TRedrawPaused {
+public:
+  explicit TRedrawPaused(gui::TWinControl& control) : FWindow(control.Handle()) {
+    ::SendMessageW(FWindow, WM_SETREDRAW, FALSE, 0);
+  }
+  ~TRedrawPaused() {
+    ::SendMessageW(FWindow, WM_SETREDRAW, TRUE, 0);
+    ::RedrawWindow(FWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  }
+  TRedrawPaused(const TRedrawPaused&) = delete;
+  TRedrawPaused& operator=(const TRedrawPaused&) = delete;
+
+private:
+  HWND FWindow;
+};
+
 std::intptr_t NodeData(TViewCategory category) { return static_cast<std::intptr_t>(category) + 1; }
 
 }  // namespace
@@ -243,6 +261,8 @@ void TfrmViewSnapshot::Refresh() {
 }
 
 void TfrmViewSnapshot::PageLoaded() {
+  TRedrawPaused pauseGrid(*FGrid);
+  TRedrawPaused pauseMemo(*FDetailMemo);
   const std::vector<int>& widths = FModel.ColumnWidths();
   const int columns = static_cast<int>(FModel.Columns().size());
   FGrid->SetColCount(columns > 0 ? columns : 1);
