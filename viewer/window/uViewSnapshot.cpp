@@ -217,6 +217,8 @@ void TfrmViewSnapshot::FirstShow() {
   }
   FLoaded = true;
   Refresh();
+  // The keyboard starts in the tree, not on Close, where a stray Space would end the window.
+  if (FTreeView->CanFocus()) FTreeView->SetFocus();
 }
 
 void TfrmViewSnapshot::BuildTree() {

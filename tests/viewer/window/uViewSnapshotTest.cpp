@@ -111,6 +111,7 @@ TEST_F(ViewSnapshotWindow, StartCategoryTreeAndTheDefaultValue) {
                                              "Registry values (4)", "Applications", "Programs (0)", "Services (0)",
                                              "Drivers (0)", "Diagnostics", "Warnings (0)"}));
   EXPECT_TRUE(form->CategoryNode(vcRegValues)->Selected());
+  EXPECT_TRUE(form->Tree().Focused());
   EXPECT_EQ(Pager(*form), "1 - 4 of 4");
   EXPECT_EQ(form->Grid().RowCount(), 5);
   EXPECT_EQ(form->Grid().ColCount(), 4);
