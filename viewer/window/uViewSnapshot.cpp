@@ -7,6 +7,7 @@
 #include "ui/uUiPalette.h"
 #include "ui/uUiScale.h"
 #include "ui/uUiScaleForm.h"
+#include "gui/uDialogs.h"
 #include "gui/uApplication.h"
 #include "model/uUtil.h"
 
@@ -212,7 +213,9 @@ void TfrmViewSnapshot::FirstShow() {
   } catch (const std::exception& e) {
     FTreeView->Clear();
     FCategoryNodes.fill(nullptr);
-    ShowFailure(OpenFailureText(e.what()));
+    // Nothing could be shown at all, so this one is a box of its own; later read failures go
+    // into the pane, where the window stays usable around them.
+    gui::MessageDlg(OpenFailureText(e.what()), gui::mtError);
     return;
   }
   FLoaded = true;

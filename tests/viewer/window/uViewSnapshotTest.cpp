@@ -190,19 +190,31 @@ TEST_F(ViewSnapshotWindow, FilesThatCannotBeOpenedLeaveTheWindowUsable) {
   test::WriteFileBytes(corrupt.FilePath, std::string(16384, 'x'));
   TSnapshotMeta vanished = Make("vanished.hxsnap", {.Files = 1});
   ASSERT_TRUE(DeleteFileAt(vanished.FilePath));
+  const gui::TSystemDialogs saved = gui::Application().Dialogs();
+  std::vector<gui::TMessageRequest> boxes;
+  gui::Application().Dialogs().Message = [&](const gui::TMessageRequest& request) {
+    boxes.push_back(request);
+    return gui::mrOk;
+  };
   for (const TSnapshotMeta* meta : {&corrupt, &vanished}) {
     SCOPED_TRACE(meta->FilePath);
+    boxes.clear();
     auto form = Show(meta);
+    ASSERT_EQ(boxes.size(), 1u);
+    const std::string& text = boxes[0].Text;
+    EXPECT_EQ(boxes[0].Type, gui::mtError);
+    EXPECT_EQ(text.rfind("The snapshot could not be opened.\r\n\r\n", 0), 0u) << text;
+    EXPECT_GT(text.size(), std::string("The snapshot could not be opened.\r\n\r\n").size()) << "with the cause";
     const std::string memo = form->DetailMemo().Text();
-    EXPECT_EQ(memo.rfind("The snapshot could not be opened.\r\n\r\n", 0), 0u) << memo;
-    EXPECT_GT(memo.size(), std::string("The snapshot could not be opened.\r\n\r\n").size()) << "with the cause";
     EXPECT_EQ(form->Tree().Count(), 0);
     EXPECT_EQ(Pager(*form), "0 rows");
     Search(*form, "x");
     ClickButton(form->SearchButton());
     EXPECT_EQ(form->DetailMemo().Text(), memo) << "nothing is loaded afterwards";
     EXPECT_EQ(form->Caption(), "View snapshot - Before the update");
+    EXPECT_EQ(boxes.size(), 1u) << "one box, at the first showing only";
   }
+  gui::Application().Dialogs() = saved;
   EXPECT_EQ(Show(nullptr)->DetailMemo().Text(), "No snapshot was selected.");
 }
 
