@@ -221,6 +221,11 @@ TEST_F(CompareModel, ReclassifyAfterAnIgnorePatternHidesTheKeyAndBelow) {
   EXPECT_EQ(FRows.HideNote(valueRow), "");
 }
 
+TEST(CompareModelRules, NulCharactersAreShownAsTheirSymbol) {
+  EXPECT_EQ(ShowNulCharacters(std::string("a\0b\0", 4)), "a\xE2\x90\x80" "b\xE2\x90\x80");
+  EXPECT_EQ(ShowNulCharacters("x\xED\xA0\x80y"), "x\xED\xA0\x80y");
+}
+
 TEST(CompareModelRules, ValueColumnsShareTheSpace) {
   TCompareRows rows;
   TDiffRowList list;
