@@ -5,11 +5,12 @@
 # its window with xwd; stops the gallery and whatever else it started.
 #
 # Usage: scripts/screenshot.sh NAME [BUILD_DIR] [GALLERY]
-#   BUILD_DIR defaults to build/windows; GALLERY is gui (the toolkit, default) or ui (the
-#   program's own buttons, header bar, cards and icons).
+#   BUILD_DIR defaults to build/windows; GALLERY is gui (the toolkit, default), ui (the
+#   program's own buttons, header bar, cards and icons) or compare (the Compare window on a
+#   comparison of two generated snapshots).
 set -euo pipefail
 
-[ $# -ge 1 ] && [ $# -le 3 ] || { echo "usage: $0 NAME [BUILD_DIR] [gui|ui]" >&2; exit 2; }
+[ $# -ge 1 ] && [ $# -le 3 ] || { echo "usage: $0 NAME [BUILD_DIR] [gui|ui|compare]" >&2; exit 2; }
 name="$1"
 case "$name" in
   */* | "" | .*) echo "screenshot: NAME must be a plain file name" >&2; exit 2 ;;
@@ -24,7 +25,8 @@ build="$(cd "$build" && pwd)"
 case "${3:-gui}" in
   gui) exe="$build/tests/gui/test_gui.exe"; title='^Halvexa gallery \(ready\)$' ;;
   ui) exe="$build/tests/ui/test_ui.exe"; title='^Halvexa UI gallery$' ;;
-  *) echo "screenshot: GALLERY is gui or ui" >&2; exit 2 ;;
+  compare) exe="$build/tests/compare_ui/test_compare_ui.exe"; title='^Changes from Before install to After install$' ;;
+  *) echo "screenshot: GALLERY is gui, ui or compare" >&2; exit 2 ;;
 esac
 [ -f "$exe" ] || { echo "screenshot: $exe is missing (build its test target first)" >&2; exit 1; }
 for tool in xwd convert xdotool Xvfb; do
