@@ -1,64 +1,131 @@
 #include "compare/uCompareRows.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "compare/uDiffSort.h"
 #include "compare/uNoiseFilter.h"
+#include "compare/uSnapshotDiff.h"
 
 namespace hx {
 
-TTextPool::TTextPool() { Intern({}); }
+namespace {
 
-uint32_t TTextPool::Intern(std::string_view text) {
-  if (auto found = FIndex.find(text); found != FIndex.end()) return found->second;
-  FOwned.push_back(std::make_unique<std::string>(text));
-  const std::string_view stored = *FOwned.back();
-  const auto index = static_cast<uint32_t>(FTexts.size());
-  FTexts.push_back(stored);
-  FIndex.emplace(stored, index);
+// Texts go into shared blocks of this size; a row whose texts would take more than a sixteenth
+// of a block gets a block of its own, so that the end of a block left unused stays small.
+constexpr std::size_t kBlockBytes = 1 << 20;
+constexpr std::size_t kOwnBlockBytes = kBlockBytes / 16;
+// The pool starts at a size the heap serves from memory of its own (as it does the text blocks):
+// the texts of a comparison arrive while SQLite's page cache fills the heap, and growing the pool
+// through smaller steps there left that cache's pages committed for the life of the window.
+constexpr std::size_t kPoolStart = 65536;
+constexpr std::size_t kBlocksStart = 1024;  // 1 GB of text before the list of blocks grows
+
+}  // namespace
+
+TCompareRows::TCompareRows() {
+  FBlocks.reserve(kBlocksStart);
+  FPool.emplace_back();
+}
+
+uint32_t TCompareRows::Intern(std::string_view AText) {
+  if (AText.empty()) return 0;
+  if (FSlots.empty()) {
+    FPool.reserve(kPoolStart);
+    FSlots.assign(kPoolStart * 4, 0);
+  }
+  const std::size_t mask = FSlots.size() - 1;
+  std::size_t slot = std::hash<std::string_view>()(AText) & mask;
+  while (FSlots[slot] != 0) {
+    if (FPool[FSlots[slot] - 1] == AText) return FSlots[slot] - 1;
+    slot = (slot + 1) & mask;
+  }
+  char* stored = Reserve(AText.size());
+  std::memcpy(stored, AText.data(), AText.size());
+  const auto index = static_cast<uint32_t>(FPool.size());
+  FPool.emplace_back(stored, AText.size());
+  FSlots[slot] = index + 1;
+  if (FPool.size() * 2 > FSlots.size()) GrowSlots();
   return index;
 }
 
-std::size_t TTextPool::BytesHeld() const {
-  std::size_t bytes = FOwned.capacity() * sizeof(FOwned[0]) + FTexts.capacity() * sizeof(FTexts[0]);
-  for (const auto& text : FOwned) bytes += sizeof(std::string) + (text->capacity() > 15 ? text->capacity() + 1 : 0);
-  // A node of the hash map: the pair, the next pointer and the cached hash.
-  bytes += FIndex.size() * (sizeof(std::pair<const std::string_view, uint32_t>) + 2 * sizeof(void*));
-  bytes += FIndex.bucket_count() * sizeof(void*);
-  return bytes;
+void TCompareRows::GrowSlots() {
+  FSlots.assign(FSlots.size() * 2, 0);
+  const std::size_t mask = FSlots.size() - 1;
+  for (uint32_t index = 1; index < FPool.size(); ++index) {
+    std::size_t slot = std::hash<std::string_view>()(FPool[index]) & mask;
+    while (FSlots[slot] != 0) slot = (slot + 1) & mask;
+    FSlots[slot] = index + 1;
+  }
+}
+
+char* TCompareRows::Reserve(std::size_t ABytes) {
+  if (ABytes <= FFreeBytes) {
+    char* start = FFree;
+    FFree += ABytes;
+    FFreeBytes -= ABytes;
+    return start;
+  }
+  if (ABytes > kOwnBlockBytes) {
+    FBlocks.push_back(std::make_unique<char[]>(ABytes));
+    FBlockBytes += ABytes;
+    return FBlocks.back().get();
+  }
+  FBlocks.push_back(std::make_unique<char[]>(kBlockBytes));
+  FBlockBytes += kBlockBytes;
+  FFree = FBlocks.back().get() + ABytes;
+  FFreeBytes = kBlockBytes - ABytes;
+  return FBlocks.back().get();
+}
+
+void TCompareRows::Add(const TDiffRow& ARow) {
+  TRow stored{};
+  const std::size_t bytes = ARow.Item.size() + ARow.OldValue.size() + ARow.NewValue.size();
+  char* next = bytes == 0 ? nullptr : Reserve(bytes);
+  stored.Texts = next;
+  for (const std::string* text : {&ARow.Item, &ARow.OldValue, &ARow.NewValue}) {
+    if (!text->empty()) std::memcpy(next, text->data(), text->size());
+    next += text->size();
+  }
+  stored.ItemLength = static_cast<uint32_t>(ARow.Item.size());
+  stored.OldLength = static_cast<uint32_t>(ARow.OldValue.size());
+  stored.NewLength = static_cast<uint32_t>(ARow.NewValue.size());
+  stored.GroupKey = Intern(ARow.GroupKey);
+  stored.GroupLabel = Intern(ARow.GroupLabel);
+  stored.DetailType = Intern(ARow.DetailType);
+  stored.HideNote = Intern(ARow.HideNote);
+  stored.Category = static_cast<uint8_t>(ARow.Category);
+  stored.Kind = static_cast<uint8_t>(ARow.Kind);
+  stored.Hidden = static_cast<uint8_t>(ARow.Hidden);
+  FRows.push_back(stored);
 }
 
 void TCompareRows::Assign(TDiffRowList&& ARows) {
-  FRows.clear();
-  FTexts.reset();
-  FPool = TTextPool();
-  std::size_t bytes = 0;
-  for (const auto& row : ARows) bytes += row->Item.size() + row->OldValue.size() + row->NewValue.size();
-  FTexts = std::make_unique<char[]>(bytes == 0 ? 1 : bytes);
-  FTextBytes = bytes;
+  *this = TCompareRows();
   FRows.reserve(ARows.size());
-  char* next = FTexts.get();
-  for (std::unique_ptr<TDiffRow>& source : ARows) {
-    const TDiffRow& row = *source;
-    TRow stored{};
-    stored.Texts = next;
-    for (const std::string* text : {&row.Item, &row.OldValue, &row.NewValue}) {
-      if (!text->empty()) std::memcpy(next, text->data(), text->size());
-      next += text->size();
-    }
-    stored.ItemLength = static_cast<uint32_t>(row.Item.size());
-    stored.OldLength = static_cast<uint32_t>(row.OldValue.size());
-    stored.NewLength = static_cast<uint32_t>(row.NewValue.size());
-    stored.GroupKey = FPool.Intern(row.GroupKey);
-    stored.GroupLabel = FPool.Intern(row.GroupLabel);
-    stored.DetailType = FPool.Intern(row.DetailType);
-    stored.HideNote = FPool.Intern(row.HideNote);
-    stored.Category = static_cast<uint8_t>(row.Category);
-    stored.Kind = static_cast<uint8_t>(row.Kind);
-    stored.Hidden = static_cast<uint8_t>(row.Hidden);
-    FRows.push_back(stored);
-    source.reset();
+  for (std::unique_ptr<TDiffRow>& row : ARows) {
+    Add(*row);
+    row.reset();
   }
   ARows.clear();
+}
+
+void TCompareRows::Sort() {
+  const auto text = [](const TRow& row, int part) -> std::string_view {
+    const char* start = row.Texts;
+    if (part > 0) start += row.ItemLength;
+    if (part > 1) start += row.OldLength;
+    return {start, part == 0 ? row.ItemLength : part == 1 ? row.OldLength : row.NewLength};
+  };
+  std::stable_sort(FRows.begin(), FRows.end(), [&](const TRow& a, const TRow& b) {
+    if (a.Category != b.Category) return a.Category < b.Category;
+    if (a.GroupLabel != b.GroupLabel)
+      if (int c = CompareDiffText(FPool[a.GroupLabel], FPool[b.GroupLabel])) return c < 0;
+    if (a.Kind != b.Kind) return a.Kind < b.Kind;
+    for (int part = 0; part < 3; ++part)
+      if (int c = CompareDiffText(text(a, part), text(b, part))) return c < 0;
+    return false;
+  });
 }
 
 TDiffRow TCompareRows::Row(std::size_t i) const {
@@ -90,13 +157,36 @@ void TCompareRows::Reclassify(const TNoiseFilter& ANoise) {
     ANoise.Classify(scratch);
     if (scratch.Hidden == hrBackground) {
       row.Hidden = hrBackground;
-      row.HideNote = FPool.Intern(scratch.HideNote);
+      row.HideNote = Intern(scratch.HideNote);
     }
   }
 }
 
 std::size_t TCompareRows::BytesHeld() const {
-  return FRows.capacity() * sizeof(TRow) + FTextBytes + FPool.BytesHeld();
+  return FRows.capacity() * sizeof(TRow) + FBlocks.capacity() * sizeof(FBlocks[0]) + FBlockBytes +
+         FPool.capacity() * sizeof(FPool[0]) + FSlots.capacity() * sizeof(FSlots[0]);
+}
+
+int64_t CompareSnapshotsIntoRows(const std::string& PathA, const std::string& PathB, const TNoiseFilter& ANoise,
+                                 int32_t AMaxRows, TCompareRows& ARows, bool& ATruncated,
+                                 const TSnapshotCancelFunc& ACancel, const TSnapshotProgressProc& AProgress) {
+  TCompareRows rows;
+  bool truncated = false;
+  CompareSnapshotsToSink(
+      PathA, PathB,
+      [&](TDiffRow& row) {
+        if (AMaxRows > 0 && rows.Count() >= static_cast<std::size_t>(AMaxRows)) {
+          truncated = true;
+          throw EDiffRowLimit();
+        }
+        ANoise.Classify(row);
+        rows.Add(row);
+      },
+      ACancel, AProgress);
+  rows.Sort();
+  ARows = std::move(rows);
+  ATruncated = truncated;
+  return static_cast<int64_t>(ARows.Count());
 }
 
 }  // namespace hx

@@ -247,6 +247,11 @@ void TfrmCompare::SetComparison(TDiffRowList&& ARows, bool ATruncated) {
   FTruncated = ATruncated;
 }
 
+void TfrmCompare::SetComparison(TCompareRows&& ARows, bool ATruncated) {
+  FAllRows = std::move(ARows);
+  FTruncated = ATruncated;
+}
+
 void TfrmCompare::LoadComparison() {
   if (!FSnapshotA) {
     FCountLabel->SetCaption("No first snapshot");
@@ -349,7 +354,8 @@ void TfrmCompare::ShowDetails(int AGridRow) {
     FDetailMemo->SetText(ShowNulCharacters(DetailText(FAllRows, static_cast<std::size_t>(row))));
     return;
   }
-  FDetailMemo->SetText(EmptyDetailText(FAllRows.Count(), FFilter.HideBackground, FSearchEdit->Text().empty(),
+  // A search of spaces only searches for nothing: the box counts as empty.
+  FDetailMemo->SetText(EmptyDetailText(FAllRows.Count(), FFilter.HideBackground, FFilter.SearchText.empty(),
                                        FChangeFilter->ItemIndex() <= 0));
 }
 

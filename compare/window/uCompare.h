@@ -38,6 +38,9 @@ public:
   // Takes the rows over (sorted by SortDiffRows, classified) and whether the row limit stopped
   // the comparison. Called once, before the window is shown.
   void SetComparison(TDiffRowList&& ARows, bool ATruncated);
+  // The same for rows compared straight into the window's store (CompareSnapshotsIntoRows),
+  // which spares the process the memory of a list of TDiffRow.
+  void SetComparison(TCompareRows&& ARows, bool ATruncated);
   // The older and the newer snapshot; not owned, set before showing.
   void SetSnapshotA(const TSnapshotMeta* AMeta) { FSnapshotA = AMeta; }
   void SetSnapshotB(const TSnapshotMeta* AMeta) { FSnapshotB = AMeta; }

@@ -221,6 +221,33 @@ TEST_F(CompareModel, ReclassifyAfterAnIgnorePatternHidesTheKeyAndBelow) {
   EXPECT_EQ(FRows.HideNote(valueRow), "");
 }
 
+// Compared straight into the store, the rows are those of the list the main window would hand
+// over (limit, classification and order included).
+TEST_F(CompareModel, ComparingIntoTheStoreGivesTheListsRows) {
+  TShape older = kBase, newer = kBase;
+  for (int i = 0; i < 40; ++i) {
+    newer.Files.push_back({"C:\\Data\\f" + std::to_string(i) + (i % 3 ? ".txt" : "-wal")});
+    older.Keys.push_back({"HKEY_LOCAL_MACHINE\\SOFTWARE\\Gone" + std::to_string(39 - i), {{"v", test::kRegSz, "x"}}});
+  }
+  for (int32_t limit : {0, 25, 60}) {
+    SCOPED_TRACE(limit);
+    Load(older, newer, limit);
+    const bool listTruncated = FTruncated;
+    TCompareRows streamed;
+    bool truncated = !listTruncated;
+    CompareSnapshotsIntoRows(FTemp / "older.hxsnap", FTemp / "newer.hxsnap", TNoiseFilter(IgnoreList()), limit,
+                             streamed, truncated);
+    EXPECT_EQ(truncated, listTruncated);
+    ASSERT_EQ(streamed.Count(), FRows.Count());
+    for (std::size_t i = 0; i < FRows.Count(); ++i) {
+      EXPECT_EQ(streamed.Item(i), FRows.Item(i)) << i;
+      EXPECT_EQ(streamed.Hidden(i), FRows.Hidden(i)) << i;
+      EXPECT_EQ(streamed.HideNote(i), FRows.HideNote(i)) << i;
+      EXPECT_EQ(streamed.OldValue(i), FRows.OldValue(i)) << i;
+    }
+  }
+}
+
 TEST(CompareModelRules, NulCharactersAreShownAsTheirSymbol) {
   EXPECT_EQ(ShowNulCharacters(std::string("a\0b\0", 4)), "a\xE2\x90\x80" "b\xE2\x90\x80");
   EXPECT_EQ(ShowNulCharacters("x\xED\xA0\x80y"), "x\xED\xA0\x80y");
@@ -256,7 +283,7 @@ TEST(CompareModelRules, ValueColumnsShareTheSpace) {
 TEST(CompareModelRules, RowStoreStaysWithinItsMemoryBudget) {
   TDiffRowList list;
   std::size_t textBytes = 0;
-  const int count = 20000;
+  const int count = 100000;  // enough rows for the pool's fixed start to matter little
   for (int i = 0; i < count; ++i) {
     auto row = std::make_unique<TDiffRow>(dcRegistry, dkModified, "HKEY_LOCAL_MACHINE", "HKEY_LOCAL_MACHINE",
                                           "HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor\\Key" + std::to_string(i) + "\\Value",

@@ -55,7 +55,13 @@ int RunCompareGallery() {
   TShape older, newer;
   MakeShapes(older, newer);
   const std::string ignoreList = temp / "ignore-list.txt";
-  TDiffRowList rows = CompareShapes(temp.Path(), older, newer, ignoreList);
+  // Compared the way the main window compares for this window: straight into its store.
+  const std::string olderPath = temp / "older.hxsnap", newerPath = temp / "newer.hxsnap";
+  BuildShapeSnapshot(olderPath, older);
+  BuildShapeSnapshot(newerPath, newer);
+  TCompareRows rows;
+  bool truncated = false;
+  CompareSnapshotsIntoRows(olderPath, newerPath, TNoiseFilter(ignoreList), kCompareRowLimit, rows, truncated);
   TSnapshotMeta before, after;
   before.Name = "Before install";
   after.Name = "After install";
@@ -63,7 +69,7 @@ int RunCompareGallery() {
   TfrmCompare form(nullptr, ignoreList);
   form.SetSnapshotA(&before);
   form.SetSnapshotB(&after);
-  form.SetComparison(std::move(rows), false);
+  form.SetComparison(std::move(rows), truncated);
   form.Show();
   form.Grid().SetRow(3);
   form.Grid().OnSelectCell(0, 3);
