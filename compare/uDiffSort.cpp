@@ -56,6 +56,8 @@ bool RowLess(const std::unique_ptr<TDiffRow>& AFirst, const std::unique_ptr<TDif
 
 }  // namespace
 
+int CompareDiffText(std::string_view a, std::string_view b) { return CompareFolded(a, b); }
+
 void SortDiffRows(TDiffRowList& ARows) { std::stable_sort(ARows.begin(), ARows.end(), RowLess); }
 
 }  // namespace hx

@@ -53,6 +53,11 @@ harness bench_grid || status=1
 # comparison benchmarks' snapshot, written once into the prefix's temporary folder.
 harness bench_view_snapshot || status=1
 
+# --- Compare window: 500,000 rows of a comparison of two generated snapshots (made once in the
+# prefix's temporary folder): first showing and a refill against the bare filter loop, paging
+# against a 30-row window, and the private bytes against the row store's budget.
+harness bench_compare_window || status=1
+
 # --- File walk: ScanFiles against a bare FindFirstFileExW walk over 200,000 files in 20,000
 # folders (20 folders of 10 files and 999 subfolders of 10 files each), made once on the Linux
 # side in the build folder and reached through drive Z:, so that the test prefix (whose drive C

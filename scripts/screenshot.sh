@@ -6,11 +6,12 @@
 #
 # Usage: scripts/screenshot.sh NAME [BUILD_DIR] [GALLERY]
 #   BUILD_DIR defaults to build/windows; GALLERY is gui (the toolkit, default), ui (the
-#   program's own buttons, header bar, cards and icons) or view (the View snapshot window on a
-#   generated snapshot).
+#   program's own buttons, header bar, cards and icons), view (the View snapshot window on a
+#   generated snapshot) or compare (the Compare window on a comparison of two generated
+#   snapshots).
 set -euo pipefail
 
-[ $# -ge 1 ] && [ $# -le 3 ] || { echo "usage: $0 NAME [BUILD_DIR] [gui|ui|view]" >&2; exit 2; }
+[ $# -ge 1 ] && [ $# -le 3 ] || { echo "usage: $0 NAME [BUILD_DIR] [gui|ui|view|compare]" >&2; exit 2; }
 name="$1"
 case "$name" in
   */* | "" | .*) echo "screenshot: NAME must be a plain file name" >&2; exit 2 ;;
@@ -26,7 +27,8 @@ case "${3:-gui}" in
   gui) exe="$build/tests/gui/test_gui.exe"; title='^Halvexa gallery \(ready\)$' ;;
   ui) exe="$build/tests/ui/test_ui.exe"; title='^Halvexa UI gallery$' ;;
   view) exe="$build/tests/viewer/window/test_viewer_ui.exe"; title='^View snapshot - Before the update$' ;;
-  *) echo "screenshot: GALLERY is gui, ui or view" >&2; exit 2 ;;
+  compare) exe="$build/tests/compare_ui/test_compare_ui.exe"; title='^Changes from Before install to After install$' ;;
+  *) echo "screenshot: GALLERY is gui, ui, view or compare" >&2; exit 2 ;;
 esac
 [ -f "$exe" ] || { echo "screenshot: $exe is missing (build its test target first)" >&2; exit 1; }
 for tool in xwd convert xdotool Xvfb; do
