@@ -14,6 +14,7 @@
 #include "model/uUtil.h"
 #include "snapshot/uSnapshotBuilder.h"
 #include "tests/support/uHardInputs.h"
+#include "tests/compare/uCompareFixture.h"
 #include "tests/support/uTempFolder.h"
 
 namespace hx {
@@ -24,30 +25,11 @@ constexpr int64_t kT2 = 133100000000000000LL;  // 2022-10-11 22:13:20 UTC
 
 constexpr uint32_t kSz = 1, kExpandSz = 2, kBinary = 3, kDword = 4;
 
-struct TValueShape {
-  std::string Name;
-  uint32_t Type = kSz;
-  std::string Data;
-};
-struct TKeyShape {
-  std::string Path;
-  std::vector<TValueShape> Values;
-};
-struct TFileShape {
-  std::string Path;
-  bool Dir = false;
-  int64_t Size = 0;
-  int64_t MTime = kT1;
-  uint32_t Attrs = 0x20;
-};
-struct TObjectShape {
-  std::string Kind, Key, Name, D1, D2, D3, D4;
-};
-struct TSnapShape {
-  std::vector<TKeyShape> Keys;
-  std::vector<TFileShape> Files;
-  std::vector<TObjectShape> Objects;
-};
+using TValueShape = test::TShapeValue;
+using TKeyShape = test::TShapeKey;
+using TFileShape = test::TShapeFile;
+using TObjectShape = test::TShapeObject;
+using TSnapShape = test::TShape;
 
 TSnapShape Plus(TSnapShape ABase, const TSnapShape& AMore) {
   ABase.Keys.insert(ABase.Keys.end(), AMore.Keys.begin(), AMore.Keys.end());
@@ -56,20 +38,7 @@ TSnapShape Plus(TSnapShape ABase, const TSnapShape& AMore) {
   return ABase;
 }
 
-void BuildSnapshot(const std::string& APath, const TSnapShape& AShape) {
-  TSnapshotScope scope;
-  TSnapshotBuilder builder(APath, "test", &scope);
-  builder.Open();
-  for (const TKeyShape& key : AShape.Keys) {
-    int64_t id = 0;
-    builder.AddRegistryKey(key.Path, id);
-    for (const TValueShape& value : key.Values) builder.AddRegistryValue(id, value.Name, value.Type, value.Data);
-  }
-  for (const TFileShape& file : AShape.Files) builder.AddFile(file.Path, file.Dir, file.Size, file.MTime, file.Attrs);
-  for (const TObjectShape& o : AShape.Objects) builder.AddObject(o.Kind, o.Key, o.Name, o.D1, o.D2, o.D3, o.D4);
-  TSnapshotMeta meta;
-  builder.Finish(meta);
-}
+void BuildSnapshot(const std::string& APath, const TSnapShape& AShape) { test::BuildShapeSnapshot(APath, AShape); }
 
 struct TExpectedRow {
   TDiffCategory Category;
