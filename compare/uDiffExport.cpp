@@ -5,6 +5,7 @@
 
 #include "compare/uNoiseFilter.h"
 #include "compare/uReportPage.h"
+#include "compare/uReportRows.h"
 #include "compare/uSnapshotDiff.h"
 #include "platform/uFileOps.h"
 #include "platform/uPlatform.h"
@@ -13,8 +14,6 @@
 namespace hx {
 
 namespace {
-
-constexpr std::string_view kCloseTable = "</tbody></table></div>";
 
 const char* KindLowerName(TDiffKind kind) {
   static const char* const kNames[] = {"added", "removed", "modified"};
@@ -56,10 +55,18 @@ TReportSection::TReportSection(const std::string& ATempFile, std::string AIdPref
 
 TReportSection::~TReportSection() = default;
 
+void TReportSection::CloseTable() {
+  if (!FOpen) return;
+  FWriter->WriteLine(kRowBlockClose);
+  FWriter->WriteLine(kRowDataEnd);
+  FOpen = false;
+}
+
 void TReportSection::StartTable(TDiffCategory ACategory) {
-  if (FOpen) FWriter->WriteLine(kCloseTable);
+  CloseTable();
   FOpen = true;
   FCategory = ACategory;
+  FInBlock = 0;
   FWriter->Write("<h2 id=\"");
   FWriter->Write(FIdPrefix);
   FWriter->Write(CategoryHeadingId(ACategory));
@@ -71,47 +78,34 @@ void TReportSection::StartTable(TDiffCategory ACategory) {
       "<th>Old value</th><th>New value</th>");
   if (FShowReason) FWriter->Write("<th>Why hidden</th>");
   FWriter->WriteLine("</tr></thead><tbody>");
-}
-
-// Hidden rows are the bulk of a large report and seldom read: their long values are cut.
-void TReportSection::WriteValue(const std::string& AValue) {
-  if (FShowReason && NeedsShortening(AValue))
-    FWriter->WriteEscaped(ShortenReportValue(AValue, FThousandSeparator));
-  else
-    FWriter->WriteEscaped(AValue);
+  FWriter->WriteLine(kRowDataStart);
+  FWriter->WriteLine(kRowBlockOpen);
 }
 
 void TReportSection::Add(const TDiffRow& Row) {
   if (!FWriter) throw std::logic_error("a finished report section takes no more rows");
   if (!FOpen || Row.Category != FCategory) StartTable(Row.Category);
-  TReportWriter& w = *FWriter;
-  w.Write("<tr class=\"");
-  w.Write(KindRowClass(Row.Kind));
-  w.Write("\"><td class=\"k\">");
-  w.Write(DiffKindName(Row.Kind));
-  w.Write("</td><td class=\"i\">");
-  w.WriteEscaped(Row.Item);
-  w.Write("</td><td>");
-  w.WriteEscaped(Row.DetailType);
-  w.Write("</td><td class=\"v\">");
-  WriteValue(Row.OldValue);
-  w.Write("</td><td class=\"v\">");
-  WriteValue(Row.NewValue);
-  w.Write("</td>");
-  if (FShowReason) {
-    w.Write("<td class=\"w\">");
-    w.WriteEscaped(Row.HideNote);
-    w.Write("</td>");
+  if (FInBlock == kRowsPerBlock) {
+    FWriter->WriteLine(kRowBlockClose);
+    FWriter->WriteLine(kRowBlockOpen);
+    FInBlock = 0;
   }
-  w.WriteLine("</tr>");
+  // Hidden rows are the bulk of a large report and seldom read: their long values are cut.
+  std::string oldCut, newCut;
+  const bool cutOld = FShowReason && NeedsShortening(Row.OldValue);
+  const bool cutNew = FShowReason && NeedsShortening(Row.NewValue);
+  if (cutOld) oldCut = ShortenReportValue(Row.OldValue, FThousandSeparator);
+  if (cutNew) newCut = ShortenReportValue(Row.NewValue, FThousandSeparator);
+  WriteRowData(*FWriter, Row, FInBlock == 0, FShowReason, cutOld ? oldCut : Row.OldValue,
+               cutNew ? newCut : Row.NewValue);
+  ++FInBlock;
   ++FCounts[Row.Category][Row.Kind];
   ++FTotal;
 }
 
 void TReportSection::Finish() {
   if (!FWriter) return;
-  if (FOpen) FWriter->WriteLine(kCloseTable);
-  FOpen = false;
+  CloseTable();
   FWriter->Close(false);
   FWriter.reset();
 }
@@ -146,7 +140,7 @@ void TReportBody::Finish() {
 }
 
 int64_t WriteDifferenceReport(const std::string& AFileName, const TSnapshotMeta& Older, const TSnapshotMeta& Newer,
-                              const TReportFillProc& AFill) {
+                              const TReportFillProc& AFill, int64_t ARowsInPage) {
   // Declared before the writers, so that every file is closed before it is discarded (Windows
   // deletes no file that is still open). A failure discards only these: a report already under
   // AFileName stays as it was.
@@ -159,7 +153,7 @@ int64_t WriteDifferenceReport(const std::string& AFileName, const TSnapshotMeta&
   const int64_t total = body.Shown().Total() + body.Hidden().Total() + body.HiveTotal();
   {
     TReportWriter page(pageFile.Path());
-    WriteReportPage(page, Older, Newer, body, shownFile.Path(), hiddenFile.Path());
+    WriteReportPage(page, Older, Newer, body, shownFile.Path(), hiddenFile.Path(), ARowsInPage);
     page.Close(true);
   }
   if (!pageFile.Keep()) throw Exception("The report could not be saved as " + AFileName + ".");

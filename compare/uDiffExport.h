@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "compare/uReportRows.h"
 #include "compare/uReportText.h"
 #include "model/uModels.h"
 
@@ -18,7 +19,7 @@ inline constexpr int kDiffCategoryCount = 5;
 inline constexpr int kDiffKindCount = 3;
 using TReportCounts = int64_t[kDiffCategoryCount][kDiffKindCount];
 
-// One stream of category tables in a part file of its own.
+// One stream of category tables in a part file of its own, the rows as data (uReportRows.h).
 class TReportSection {
 public:
   // Creates or truncates ATempFile; raises when it cannot.
@@ -46,8 +47,10 @@ private:
   std::string FIdPrefix;
   std::string FThousandSeparator;  // read once: a value's length may be written for every row
 
+  int64_t FInBlock = 0;  // rows in the open data block
+
   void StartTable(TDiffCategory ACategory);
-  void WriteValue(const std::string& AValue);
+  void CloseTable();
 };
 
 // Hive of a row hidden as a one-sided hive, with its kind: "HKEY_LOCAL_MACHINE\DRIVERS (added)".
@@ -88,9 +91,10 @@ inline constexpr const char* kReportPageSuffix = ".tmp";
 // page is complete) and returns listed + hidden rows + hive entries. The rows go to the part
 // files, the page is written under its temporary name and moved onto AFileName as the last
 // step. On any failure, cancellation included, the temporary files are removed, a file already
-// at AFileName is left as it was, and the exception passes on.
+// at AFileName is left as it was, and the exception passes on. With up to ARowsInPage listed
+// rows (shown and hidden) the page holds them as table rows; above, as data it draws from.
 int64_t WriteDifferenceReport(const std::string& AFileName, const TSnapshotMeta& Older, const TSnapshotMeta& Newer,
-                              const TReportFillProc& AFill);
+                              const TReportFillProc& AFill, int64_t ARowsInPage = kReportRowsInPage);
 
 // Compares Older.FilePath with Newer.FilePath (older first) and writes every difference,
 // classified by a noise filter of its own (with the user's ignore list at IgnoreListPath, none

@@ -11,7 +11,9 @@
 namespace hx {
 
 // Writes the whole page for a finished body; AShownFile and AHiddenFile are its part files.
+// With up to ARowsInPage listed rows they become table rows, above that the page's data.
 void WriteReportPage(TReportWriter& APage, const TSnapshotMeta& Older, const TSnapshotMeta& Newer,
-                     const TReportBody& ABody, const std::string& AShownFile, const std::string& AHiddenFile);
+                     const TReportBody& ABody, const std::string& AShownFile, const std::string& AHiddenFile,
+                     int64_t ARowsInPage);
 
 }  // namespace hx

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <stdexcept>
 #include <utility>
 
 #include "model/uErrors.h"
@@ -26,6 +27,16 @@ constexpr std::array<unsigned char, 256> MakeByteClasses() {
 }
 constexpr std::array<unsigned char, 256> kByteClasses = MakeByteClasses();
 
+// The same classes for the inside of a JSON string in a script element.
+constexpr std::array<unsigned char, 256> MakeJsonByteClasses() {
+  std::array<unsigned char, 256> classes{};
+  for (int b = 0; b < 0x20; ++b) classes[b] = 1;
+  for (int b = 0x80; b < 256; ++b) classes[b] = 2;
+  for (unsigned char c : {'"', '\\', '<', '>'}) classes[c] = 1;
+  return classes;
+}
+constexpr std::array<unsigned char, 256> kJsonByteClasses = MakeJsonByteClasses();
+
 
 // Whether eight bytes need no attention: all ASCII and none of the five escaped characters.
 // Most of a report's text is such runs, so they are passed over a word at a time.
@@ -42,6 +53,22 @@ bool IsPlainWord(const unsigned char* p) {
     return (x - kOnes) & ~x & kHighs;
   };
   return (zeroBytes('"') | zeroBytes('&') | zeroBytes('\'') | zeroBytes('<') | zeroBytes('>')) == 0;
+}
+
+// The same for the inside of a JSON string: ASCII from space up, without ", \\, < and >.
+bool IsPlainJsonWord(const unsigned char* p) {
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighs = 0x8080808080808080ull;
+  uint64_t word;
+  std::memcpy(&word, p, 8);
+  if (word & kHighs) return false;
+  // Without high bits, a byte below 0x20 is one whose subtraction of 0x20 borrows.
+  if ((word - 0x20 * kOnes) & ~word & kHighs) return false;
+  const auto zeroBytes = [word](unsigned char c) {
+    const uint64_t x = word ^ (c * kOnes);
+    return (x - kOnes) & ~x & kHighs;
+  };
+  return (zeroBytes('"') | zeroBytes('\\') | zeroBytes('<') | zeroBytes('>')) == 0;
 }
 
 // The length of the character at pos when it may go into the page as it is: well-formed UTF-8,
@@ -116,6 +143,76 @@ void AppendHtmlEscaped(std::string& out, std::string_view text) {
     } else {
       out.append(kReplacement);
       pos += ReplacedLength(text, pos);
+    }
+  }
+}
+
+void AppendJsonEscaped(std::string& out, std::string_view text) {
+  static const char kHex[] = "0123456789abcdef";
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  std::size_t pos = 0;
+  while (pos < size) {
+    std::size_t run = pos;
+    while (run + 8 <= size && IsPlainJsonWord(p + run)) run += 8;
+    while (run < size && kJsonByteClasses[p[run]] == 0) ++run;
+    out.append(text.data() + pos, run - pos);
+    pos = run;
+    if (pos == size) break;
+    const unsigned char c = p[pos];
+    if (kJsonByteClasses[c] == 1) {
+      switch (c) {
+        case '"': out.append("\\\""); break;
+        case '\\': out.append("\\\\"); break;
+        case '\n': out.append("\\n"); break;
+        case '\r': out.append("\\r"); break;
+        case '\t': out.append("\\t"); break;
+        default:
+          out.append("\\u00");
+          out.push_back(kHex[c >> 4]);
+          out.push_back(kHex[c & 15]);
+      }
+      ++pos;
+      continue;
+    }
+    const std::size_t length = PageCharLength(text, pos);
+    if (length == 0) {
+      out.append(kReplacement);
+      pos += ReplacedLength(text, pos);
+    } else {
+      // Line and paragraph separators end a line in older script parsers.
+      if (length == 3 && c == 0xE2 && p[pos + 1] == 0x80 && (p[pos + 2] == 0xA8 || p[pos + 2] == 0xA9))
+        out.append(p[pos + 2] == 0xA8 ? "\\u2028" : "\\u2029");
+      else
+        out.append(text.data() + pos, length);
+      pos += length;
+    }
+  }
+}
+
+std::string ReadJsonString(std::string_view text, std::size_t& pos) {
+  std::string out;
+  const auto fail = [] { throw std::logic_error("the report's row data is not what it wrote"); };
+  for (;;) {
+    const std::size_t stop = text.find_first_of("\"\\", pos);
+    if (stop == std::string_view::npos) fail();
+    out.append(text.substr(pos, stop - pos));
+    pos = stop + 1;
+    if (text[stop] == '"') return out;
+    if (pos >= text.size()) fail();
+    const char e = text[pos++];
+    switch (e) {
+      case 'n': out.push_back('\n'); break;
+      case 'r': out.push_back('\r'); break;
+      case 't': out.push_back('\t'); break;
+      case 'u': {
+        if (pos + 4 > text.size()) fail();
+        const char16_t unit = static_cast<char16_t>(std::stoul(std::string(text.substr(pos, 4)), nullptr, 16));
+        pos += 4;
+        out += Utf16ToUtf8(&unit, 1);
+        break;
+      }
+      default: out.push_back(e);
     }
   }
 }

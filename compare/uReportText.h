@@ -16,6 +16,15 @@ namespace hx {
 void AppendHtmlEscaped(std::string& out, std::string_view text);
 std::string HtmlEscape(std::string_view text);
 
+// Appends the text as the inside of a JSON string that may stand in a script element of the
+// page: ", \ and control characters escaped as JSON has them, < and > as \u003c and \u003e (no
+// "</script" or "<!--" can form), U+2028 and U+2029 as \u2028 and \u2029, and an unpaired
+// surrogate or ill-formed byte as U+FFFD, so that the page stays valid UTF-8.
+void AppendJsonEscaped(std::string& out, std::string_view text);
+// The reverse for what AppendJsonEscaped wrote: the text of the JSON string that begins after
+// the opening quote at pos, with pos moved past its closing quote.
+std::string ReadJsonString(std::string_view text, std::size_t& pos);
+
 // A value longer than 240 characters (UTF-16 code units) becomes its first 200 followed by
 // "... (N characters in all)"; shorter ones come back unchanged.
 std::string ShortenReportValue(std::string_view value, std::string_view thousandSeparator);
@@ -42,6 +51,10 @@ public:
   }
   void WriteEscaped(std::string_view text) {
     AppendHtmlEscaped(FBuffer, text);
+    if (FBuffer.size() >= kFlushAt) Flush();
+  }
+  void WriteJson(std::string_view text) {
+    AppendJsonEscaped(FBuffer, text);
     if (FBuffer.size() >= kFlushAt) Flush();
   }
   void WriteLine(std::string_view text) {

@@ -15,6 +15,7 @@
 #include "platform/uFolderList.h"
 #include "platform/uPlatform.h"
 #include "snapshot/uSnapshotBuilder.h"
+#include "tests/support/uHardInputs.h"
 #include "tests/support/uTempFolder.h"
 
 namespace hx {
@@ -121,10 +122,13 @@ protected:
   std::string Target() const { return FTemp / "report.html"; }
 
   // Writes the report of the rows and returns its lines (after checking the byte-order mark).
-  std::vector<std::string> Report(const std::vector<TDiffRow>& rows, int64_t* total = nullptr) {
-    const int64_t written = WriteDifferenceReport(Target(), FOlder, FNewer, [&](TReportBody& body) {
-      for (const TDiffRow& row : rows) body.Add(row);
-    });
+  std::vector<std::string> Report(const std::vector<TDiffRow>& rows, int64_t* total = nullptr,
+                                  int64_t rowsInPage = kReportRowsInPage) {
+    const int64_t written = WriteDifferenceReport(
+        Target(), FOlder, FNewer, [&](TReportBody& body) {
+          for (const TDiffRow& row : rows) body.Add(row);
+        },
+        rowsInPage);
     if (total != nullptr) *total = written;
     FText = test::ReadFileBytes(Target());
     EXPECT_EQ(FText.substr(0, 3), kBom);
@@ -173,6 +177,45 @@ TEST(ReportTextTest, EscapesTheFiveCharactersAndKeepsTheRest) {
   for (const TCase& c : cases) {
     EXPECT_EQ(HtmlEscape(c.Text), c.Expected) << c.Text;
     EXPECT_TRUE(IsValidUtf8(HtmlEscape(c.Text))) << c.Text;
+  }
+}
+
+// The rows' data stands inside script elements: nothing in it may end one or start a comment
+// there, and the page stays valid UTF-8; what the page reads back is the text.
+TEST(ReportTextTest, JsonEscapingKeepsScriptElementsClosedAndReadsBack) {
+  struct TCase {
+    std::string Text;
+    std::string Expected;
+    std::string ReadBack;  // when not the text itself
+  };
+  const TCase cases[] = {
+      {"", "", ""},
+      {"plain C:\\Windows\\x.dll & 'q'", "plain C:\\\\Windows\\\\x.dll & 'q'", ""},
+      {"say \"hi\"", "say \\\"hi\\\"", ""},
+      {"</script><!--<script>", "\\u003c/script\\u003e\\u003c!--\\u003cscript\\u003e", ""},
+      {"line\r\nnext\ttab", "line\\r\\nnext\\ttab", ""},
+      {std::string("nul\0\x01\x1f\x7f", 7), "nul\\u0000\\u0001\\u001f\x7f", ""},
+      {"a\xE2\x80\xA8" "b\xE2\x80\xA9" "c", "a\\u2028b\\u2029c", ""},
+      {"caf\xC3\xA9 " + std::string(kEmoji), "caf\xC3\xA9 " + std::string(kEmoji), ""},
+      {std::string("a") + kLoneHigh + "b" + kLoneLow, std::string("a") + kFffd + "b" + kFffd,
+       std::string("a") + kFffd + "b" + kFffd},
+      {"\xFF\xC0<", std::string(kFffd) + kFffd + "\\u003c", std::string(kFffd) + kFffd + "<"},
+  };
+  for (const TCase& c : cases) {
+    std::string escaped;
+    AppendJsonEscaped(escaped, c.Text);
+    EXPECT_EQ(escaped, c.Expected) << c.Text;
+    EXPECT_TRUE(IsValidUtf8(escaped)) << c.Text;
+    std::size_t pos = 0;
+    const std::string quoted = escaped + "\",";
+    EXPECT_EQ(ReadJsonString(quoted, pos), c.ReadBack.empty() ? c.Text : c.ReadBack) << c.Text;
+    EXPECT_EQ(pos, escaped.size() + 1);
+  }
+  for (const test::THardName& name : test::HardNames()) {
+    std::string escaped;
+    AppendJsonEscaped(escaped, name.Text);
+    EXPECT_EQ(escaped.find_first_of(std::string("<>\r\n\0", 5)), std::string::npos) << name.Label;
+    EXPECT_TRUE(IsValidUtf8(escaped)) << name.Label;
   }
 }
 
@@ -407,7 +450,9 @@ TEST_F(DiffExportTest, RowsOfAOneSidedHiveAreCountedByHiveAndKindButNeverListed)
   EXPECT_NE(FText.find("<a href=\"#hidden\">7 background changes</a>"), std::string::npos);
 }
 
-TEST_F(DiffExportTest, LongValuesAreShortenedInHiddenRowsOnly) {
+// Hidden rows keep only the shortened value; a shown one is shortened in its cell and whole in
+// a box that opens, so that a value of megabytes does not fill the page.
+TEST_F(DiffExportTest, LongValuesAreShortenedAndOnlyShownRowsKeepThemWhole) {
   const std::string v240(240, 'q');
   const std::string v241 = std::string(240, 'r') + "<";
   const std::vector<TDiffRow> rows = {
@@ -418,7 +463,9 @@ TEST_F(DiffExportTest, LongValuesAreShortenedInHiddenRowsOnly) {
   const std::string escaped241 = std::string(240, 'r') + "&lt;";
   EXPECT_TRUE(Contains(lines,
                        "<tr class=\"mod\"><td class=\"k\">Modified</td><td class=\"i\">HKEY_CURRENT_USER\\Shown</td><td>"
-                       "REG_SZ</td><td class=\"v\">" + escaped241 + "</td><td class=\"v\">" + v240 + "</td></tr>"));
+                       "REG_SZ</td><td class=\"v\">" + std::string(200, 'r') + "... (241 characters in all)"
+                       "<details class=\"all\"><summary>Show all</summary><div>" + escaped241 + "</div></details>"
+                       "</td><td class=\"v\">" + v240 + "</td></tr>"));
   EXPECT_TRUE(Contains(lines,
                        "<tr class=\"mod\"><td class=\"k\">Modified</td><td class=\"i\">HKEY_CURRENT_USER\\Hidden</td>"
                        "<td>REG_SZ</td><td class=\"v\">" + std::string(200, 'r') + "... (241 characters in all)</td>"
@@ -456,30 +503,58 @@ TEST_F(DiffExportTest, HardTextsStayInsideTheirCellsAsText) {
   EXPECT_NE(FText.find("&middot; PC&amp;&quot;&#39; &middot;"), std::string::npos);
 }
 
-TEST_F(DiffExportTest, TheLargeReportNoteCountsListedRowsButNotHiveEntries) {
+// Up to the limit the page has every listed row as a table row (for printing and the browser's
+// own search); above it, the rows are data in blocks the page draws from. Hive entries are not
+// listed and do not count. No page carries a note that it is large.
+TEST_F(DiffExportTest, ListedRowsAreTableRowsUpToTheLimitAndDataAbove) {
   struct TCase {
     int Shown;
     int Hidden;
     int Hive;
-    bool Note;
+    bool Data;
   };
-  for (const TCase& c : {TCase{100000, 0, 5, false}, TCase{99999, 2, 0, true}}) {
+  const int limit = static_cast<int>(kReportRowsInPage);
+  for (const TCase& c : {TCase{limit, 0, 5, false}, TCase{limit - 1, 2, 0, true}, TCase{2 * limit, 1, 0, true}}) {
+    SCOPED_TRACE(std::to_string(c.Shown) + " + " + std::to_string(c.Hidden) + " + " + std::to_string(c.Hive));
     DeleteFileAt(Target());
+    std::vector<TDiffRow> rows(c.Shown, Row(dcFiles, dkAdded, "C:\\f", "File"));
+    rows.insert(rows.end(), c.Hidden, Background(dcFiles, dkAdded, "C:\\h"));
+    rows.insert(rows.end(), c.Hive, HiveRow(dkAdded, "HKEY_LOCAL_MACHINE\\DRIVERS\\x"));
     int64_t total = 0;
-    total = WriteDifferenceReport(Target(), FOlder, FNewer, [&](TReportBody& body) {
-      TDiffRow row = Row(dcFiles, dkAdded, "C:\\f", "File");
-      for (int i = 0; i < c.Shown; ++i) body.Add(row);
-      TDiffRow hidden = Background(dcFiles, dkAdded, "C:\\h");
-      for (int i = 0; i < c.Hidden; ++i) body.Add(hidden);
-      TDiffRow hive = HiveRow(dkAdded, "HKEY_LOCAL_MACHINE\\DRIVERS\\x");
-      for (int i = 0; i < c.Hive; ++i) body.Add(hive);
-    });
+    const std::vector<std::string> lines = Report(rows, &total);
     EXPECT_EQ(total, c.Shown + c.Hidden + c.Hive);
-    const std::string text = test::ReadFileBytes(Target());
-    const bool note = text.find("\r\n<p class=\"note\">This report is large. Your browser may take a while to open and "
-                                "filter it.</p>\r\n</div>\r\n") != std::string::npos;
-    EXPECT_EQ(note, c.Note) << c.Shown << " + " << c.Hidden << " + " << c.Hive;
+    const std::size_t tableRows = Occurrences(FText, "<tr class=\"add\"><td class=\"k\">Added</td><td class=\"i\">C:\\");
+    const std::size_t blocks = Occurrences(FText, "<script type=\"application/json\">[");
+    EXPECT_EQ(tableRows, c.Data ? 0u : std::size_t(c.Shown + c.Hidden));
+    const auto blocksOf = [](int rows) { return rows == 0 ? 0 : (rows + kRowsPerBlock - 1) / kRowsPerBlock; };
+    EXPECT_EQ(blocks, c.Data ? std::size_t(blocksOf(c.Shown) + blocksOf(c.Hidden)) : 0u);
+    if (c.Data) {
+      EXPECT_TRUE(Contains(lines, "[0,\"C:\\\\f\",\"File\",\"\",\"\"]"));
+      EXPECT_TRUE(Contains(lines, ",[0,\"C:\\\\f\",\"File\",\"\",\"\"]"));
+      EXPECT_TRUE(Contains(lines, "[0,\"C:\\\\h\",\"REG_SZ\",\"\",\"\",\"Windows background activity\"]"));
+    }
+    EXPECT_EQ(FText.find("This report is large"), std::string::npos);
   }
+}
+
+// The same hard texts as data: only the page's own script and the data blocks are script
+// elements, markup stays inside JSON strings, the page stays valid UTF-8 (Report checks).
+TEST_F(DiffExportTest, HardTextsInDataBlocksStayInsideTheirStrings) {
+  std::vector<TDiffRow> rows;
+  for (const test::THardName& name : test::HardNames()) {
+    rows.push_back(Row(dcRegistry, dkAdded, "HKEY_CURRENT_USER\\" + name.Text, "REG_SZ", "", name.Text));
+    rows.push_back(Background(dcRegistry, dkModified, name.Text, name.Text, ""));
+    rows.back().HideNote = name.Text;
+  }
+  rows.push_back(Row(dcServices, dkModified, "x", "Service", std::string(32767, 'v'), "</SCRIPT >"));
+  Report(rows, nullptr, 0);
+  EXPECT_EQ(Occurrences(FText, "<script"), 4u) << "the page's script and one block for each of the three tables";
+  EXPECT_EQ(Occurrences(FText, "</script"), 4u);
+  EXPECT_EQ(Occurrences(FText, "</SCRIPT"), 0u);
+  EXPECT_EQ(Occurrences(FText, "<!--"), 0u);
+  EXPECT_EQ(Occurrences(FText, "<img"), 0u);
+  EXPECT_EQ(Occurrences(FText, "\xE2\x80\xA8"), 0u);
+  EXPECT_NE(FText.find("\"" + std::string(32767, 'v') + "\""), std::string::npos) << "a shown value is whole";
 }
 
 TEST_F(DiffExportTest, AnExistingReportIsReplaced) {

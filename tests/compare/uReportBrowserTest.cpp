@@ -11,6 +11,7 @@
 #include "compare/uDiffExport.h"
 #include "platform/memory/uMemSystem.h"
 #include "platform/uPlatform.h"
+#include "tests/support/uHardInputs.h"
 #include "tests/support/uTempFolder.h"
 
 namespace hx {
@@ -71,6 +72,35 @@ void AddSampleRows(TReportBody& body) {
   for (int i = 0; i < 5; ++i)
     add(dcRegistry, dkAdded, "HKEY_LOCAL_MACHINE\\DRIVERS\\DriverDatabase\\" + std::to_string(i), "Key", "", "",
         hrHiveLoad, "loaded once");
+  // Every hard name as a value's data, shown and hidden, and a value as long as the registry's
+  // longest string that the page shows shortened.
+  for (const test::THardName& name : test::HardNames()) {
+    add(dcServices, dkAdded, "ZetaHard\\" + std::string(name.Label), "Service", "", name.Text);
+    add(dcServices, dkRemoved, "ZetaHard\\" + std::string(name.Label), "Service", name.Text, "", hrBackground, name.Text);
+  }
+  add(dcDrivers, dkModified, "zetalong.sys", "Driver", std::string(32767, 'L'), "short");
+}
+
+// Ten thousand rows in the comparer's order, half of them hidden, whose texts let a few
+// queries pick different shares: to hold the page that draws rows from data against the page
+// that has them all as table rows.
+void AddManyRows(TReportBody& body) {
+  const char* const words[] = {"alpha", "beta", "gamma", "delta", "Stra\xC3\x9F" "e", "\xC4\xB0stanbul"};
+  for (int i = 0; i < 10000; ++i) {
+    const std::string n = std::to_string(i);
+    const auto kind = static_cast<TDiffKind>(i % 3);
+    const TDiffCategory category = i < 6000 ? dcFiles : i < 9000 ? dcRegistry : dcServices;
+    TDiffRow row(category, kind, "", "",
+                 (category == dcFiles ? "C:\\Data\\" : "HKEY_CURRENT_USER\\Software\\") + std::string(words[i % 6]) +
+                     "\\item" + n,
+                 category == dcFiles ? "File" : "REG_SZ", kind == dkAdded ? "" : "97.7 KB | Attr 0x" + n.substr(0, 2),
+                 kind == dkRemoved ? "" : n + " KB | 2026-01-03");
+    if (i % 2 == 1) {
+      row.Hidden = i % 5 == 1 ? hrDuplicate : hrBackground;
+      row.HideNote = i % 5 == 1 ? "Also listed under another path" : "Windows background activity";
+    }
+    body.Add(row);
+  }
 }
 
 TEST(ReportBrowserTest, FilterBoxAndTickBoxesWorkAndRegistryMarkupStaysText) {
@@ -81,20 +111,26 @@ TEST(ReportBrowserTest, FilterBoxAndTickBoxesWorkAndRegistryMarkupStaysText) {
   ASSERT_EQ(setup.ExitCode, 0) << setup.Output;
 
   test::TTempFolder folder;
-  const std::string report = folder / "report.html";
+  // The sample as table rows and as data, and many rows both ways.
+  const std::string pages[] = {folder / "sample.html", folder / "sample-data.html", folder / "many-table.html",
+                               folder / "many-data.html"};
   {
     TMemSystemFacts facts;
     TPlatformOverride use(nullptr, nullptr, &facts);
     TSnapshotMeta older, newer;
     older.Name = "Before <b>install</b>";
     newer.Name = "After";
-    WriteDifferenceReport(report, older, newer, AddSampleRows);
+    WriteDifferenceReport(pages[0], older, newer, AddSampleRows);
+    WriteDifferenceReport(pages[1], older, newer, AddSampleRows, 0);
+    WriteDifferenceReport(pages[2], older, newer, AddManyRows, 1000000);
+    WriteDifferenceReport(pages[3], older, newer, AddManyRows);
   }
   // The last view of the page is kept beside the build for a person to look at.
   const std::string screenshot = nodeDir + "/report-filter.png";
-  const TCommandResult run = RunCommand("NODE_PATH=" + Quoted(nodeDir + "/node_modules") + " node " +
-                                        Quoted(std::string(HX_SOURCE_DIR) + "/tests/compare/browser/report-filter.js") +
-                                        " " + Quoted(report) + " " + Quoted(screenshot));
+  std::string command = "NODE_PATH=" + Quoted(nodeDir + "/node_modules") + " node " +
+                        Quoted(std::string(HX_SOURCE_DIR) + "/tests/compare/browser/report-filter.js");
+  for (const std::string& page : pages) command += " " + Quoted(page);
+  const TCommandResult run = RunCommand(command + " " + Quoted(screenshot));
   EXPECT_EQ(run.ExitCode, 0) << run.Output;
   EXPECT_NE(run.Output.find(" 0 failed"), std::string::npos) << run.Output;
 }

@@ -32,6 +32,8 @@ const std::vector<THardName>& HardNames() {
       {"Name_16383_chars", std::string(16383, 'n'), false},
       {"Name_255_chars", std::string(255, 'f'), true},
       {"Square_brackets", "]x[-y]", true},
+      {"Script_end_tag", "</script><script>window.__pwned=3</script><!--", false},
+      {"Line_and_paragraph_separators", "a\xE2\x80\xA8" "b\xE2\x80\xA9" "c", true},
   };
   return names;
 }
