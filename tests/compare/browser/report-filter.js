@@ -43,10 +43,7 @@ function dataRows(page) {
   return page.evaluate(() => {
     const out = [];
     for (const s of T)
-      for (let k = 0; k < s.nv; k++) {
-        const r = s.rows[s.vis[k]];
-        out.push([K[r[0]]].concat(r.slice(1)));
-      }
+      for (let k = 0; k < s.nv; k++) out.push(cells(s, s.vis[k]));
     return out;
   });
 }
@@ -84,6 +81,10 @@ function summary(states) {
 function shortened(text) {
   return text.length > 240 ? text.slice(0, 200) + '... (' + text.length.toLocaleString('en-US') + ' characters in all)' : text;
 }
+
+// Queries that hit what the page escapes in its data, or the escapes and the cells' separators.
+const trickyQueries = ['<', '>', '"', '\\', '\'', '&', '</script>', 'u003c', '\\u', 'n', 'r\\n', '0', '1', ',', '","',
+                       ']', '[', '\u2028', 'a\u2028b', '\uFFFD', '\\"', 'added', 'e ', 'a&amp;b'];
 
 const settled = page => page.waitForFunction(() => window.ready === true && window.t === null, null, { timeout: 10000 });
 
@@ -216,6 +217,13 @@ async function sampleAsTable(browser, file, screenshot) {
   const zeta = s => s.cells.some(c => c.toLowerCase().includes('zeta'));
   check(states.every(s => s.shown === (s.kind !== 'mod' && zeta(s))), 'zeta without Modified: ' + summary(states));
   check(states.some(s => s.shown) && states.some(s => !s.shown && zeta(s)), 'the zeta rows are not split by kind: ' + summary(states));
+  // Texts the page escapes, and parts of the escapes themselves, match where a reader sees them.
+  for (const query of trickyQueries) {
+    await setFilter(page, query);
+    states = await tableRows(page);
+    const wrong = states.filter(s => s.shown !== s.cells.some(c => c.toLowerCase().includes(query.toLowerCase())));
+    check(wrong.length === 0, 'table rows for ' + JSON.stringify(query) + ': ' + wrong.length + ' wrong, ' + summary(states));
+  }
   await setFilter(page, '');
   await headingsClearTheBar(page, 'table rows');
 
@@ -234,6 +242,12 @@ async function sampleAsData(browser, file, reference) {
   const page = await open(browser, file);
   await nothingRan(page, 'data');
   await page.evaluate(() => { document.getElementById('hidden').open = true; });
+  for (const query of trickyQueries) {
+    await setFilter(page, query);
+    const want = reference.filter(s => s.cells.some(c => c.toLowerCase().includes(query.toLowerCase()))).map(s => s.cells);
+    const got = await dataRows(page);
+    check(differ(got, want) === '', 'data rows for ' + JSON.stringify(query) + ': ' + differ(got, want));
+  }
   await setFilter(page, 'zeta');
   const expected = reference.filter(s => s.cells.some(c => c.toLowerCase().includes('zeta'))).map(s => s.cells);
   const data = await dataRows(page);
