@@ -1,5 +1,6 @@
 // Opens report pages in headless Chromium and measures what a reader waits for: the time from
-// opening a page until its rows are drawn and the filter answers, the longest main-thread task
+// opening a page until its first rows are drawn and the filter answers (a large page goes on
+// taking its rows while it loads), and until every row is prepared, the longest main-thread task
 // of each interaction (typing a word, clearing the filter, a tick box, the background section,
 // scrolling), and the memory of the browser's processes with the page open.
 //
@@ -66,6 +67,9 @@ async function run(browser, file) {
   const page = await context.newPage();
   const started = Date.now();
   await page.goto('file://' + path.resolve(file), { waitUntil: 'commit', timeout: 600000 });
+  await page.waitForFunction(() => !!document.querySelector('table.d tbody tr:not(.sp)'), null,
+                             { timeout: 600000, polling: 'raf' });
+  const firstRows = Date.now() - started;
   await settled(page);
   await frames(page);
   const load = Date.now() - started;
@@ -95,7 +99,7 @@ async function run(browser, file) {
   const heap = (await client.send('Runtime.getHeapUsage')).usedSize;
   const memory = treePss(browser.__pid);
   await context.close();
-  return { file, size: fs.statSync(file).size, rows, load, loadLongest, steps, memory, heap };
+  return { file, size: fs.statSync(file).size, rows, firstRows, load, loadLongest, steps, memory, heap };
 }
 
 async function main() {
@@ -123,7 +127,8 @@ async function main() {
   const mb = b => (b / 1e6).toFixed(1) + ' MB';
   const task = ms => ms >= 50 ? ms.toFixed(0) + ' ms' : '< 50 ms';
   for (const r of results) {
-    console.log(`${path.basename(r.file)}: ${r.rows} rows, ${mb(r.size)}; load to interactive ${r.load} ms ` +
+    console.log(`${path.basename(r.file)}: ${r.rows} rows, ${mb(r.size)}; first rows drawn and the filter ` +
+                `answering after ${r.firstRows} ms, every row prepared after ${r.load} ms ` +
                 `(longest task ${task(r.loadLongest)}); the page's renderer ${mb(r.memory.renderer)} ` +
                 `(${(r.memory.renderer / r.size).toFixed(2)} x the file; its script heap ${mb(r.heap)}), ` +
                 `all of the browser's processes ${mb(r.memory.total)}`);

@@ -62,23 +62,25 @@ constexpr std::string_view kStyleSheet =
 
 // Typing filters once the user pauses (250 ms); a tick box filters at once. Only the rows of
 // the two sections' tables take part, never the summary or the hive table. Each table's rows
-// are prepared once, when the page has loaded, as lines of JSON arrays in lower case (a large
-// report carries them so; a small one's table rows are written the same way): the filter
+// are prepared once as lines of JSON arrays in lower case (a large report carries them so; a
+// small one's table rows are written the same way when the page has loaded): the filter
 // escapes what is typed as those lines escape their texts and searches the lines, taking a
 // match only where it begins and ends between two whole characters of one cell, so that no
-// word matches across two cells. A pass allocates nothing but the typed text's escaped form
-// and fills a list of row numbers. Anything typed or ticked before the rows are prepared runs
-// once they are. A table whose rows come as data draws only the rows near the screen between
-// two spacer rows, as elements with text, never as markup. The code is written out on one
-// line: no line ends in a statement that needs one, and there are no comments in it.
+// word matches across two cells. A pass allocates nothing per row: it fills a list of row
+// numbers. A large report's data blocks are taken one by one while the page still loads, each
+// filtered by what is typed and ticked at that moment, so the first rows are drawn at once and
+// a filter typed early holds for every row that follows. Such a table draws only the rows near
+// the screen between two spacer rows, as elements with text, never as markup. The code is
+// written out on one line: no line ends in a statement that needs one, and there are no
+// comments in it.
 constexpr std::string_view kScriptAfterSeparator = R"JS(";
-var t=null,ready=false,T=[],H=29,LIM=5000,K=['Added','Removed','Modified'],C=['add','rem','mod'],dlg=null;
+var t=null,ready=false,T=[],H=29,LIM=5000,K=['Added','Removed','Modified'],C=['add','rem','mod'],dlg=null,Q={q:'',e:'',slow:true,m:[1,1,1],hit:[1,1,1]};
 function f(){clearTimeout(t);t=setTimeout(run,250);}
 function $(id){return document.getElementById(id);}
 function num(n){var s=String(n),o='';while(s.length>3){o=SEP+s.slice(-3)+o;s=s.slice(0,-3);}return s+o;}
 function esc(s){return s.replace(/[\u0000-\u001f"\\<>\u2028\u2029]/g,function(c){return c==='"'?'\\"':c==='\\'?'\\\\':c==='\n'?'\\n':c==='\r'?'\\r':c==='\t'?'\\t':'\\u'+('000'+c.charCodeAt(0).toString(16)).slice(-4);});}
-function block(src,base){var low=src.toLowerCase(),n=0,p=-1,q=0,i;while((p=src.indexOf('\n',p+1))>=0)n++;
-var b={src:src,low:low,n:n,base:base,st:new Int32Array(n+1),ls:new Int32Array(n+1),kind:new Uint8Array(n)};p=0;
+function block(src){var low=src.toLowerCase(),n=0,p=-1,q=0,i;while((p=src.indexOf('\n',p+1))>=0)n++;
+var b={src:src,low:low,n:n,base:0,st:new Int32Array(n+1),ls:new Int32Array(n+1),kind:new Uint8Array(n)};p=0;
 for(i=0;i<n;i++){b.st[i]=p;b.ls[i]=q;b.kind[i]=src.charCodeAt(src.charCodeAt(p)===44?p+2:p+1)-48;p=src.indexOf('\n',p)+1;q=low.indexOf('\n',q)+1;}
 b.st[n]=p;b.ls[n]=q;return b;}
 function edge(s,p){var j=p-1,n=0,k,m;while(j>=0&&s.charCodeAt(j)===92){n++;j--;}if(n%2===1)return false;
@@ -86,51 +88,56 @@ for(k=1;k<=4;k++){j=p-k;if(j<1)break;if(s.charCodeAt(j)===117&&s.charCodeAt(j-1)
 function inCell(s,from,p){var open=false;for(var j=from;j<p;j++){var c=s.charCodeAt(j);if(c===92&&open)j++;else if(c===34)open=!open;}return open;}
 function cells(s,i){if(!s.virt){var tr=s.trs[i],out=[];for(var j=0;j<tr.cells.length;j++){var c=tr.cells[j],w=c.querySelector('details.all>div');out.push((w||c).textContent);}return out;}
 var b=s.blocks[Math.floor(i/s.per)],r=i-b.base,line=b.src.slice(b.st[r],b.st[r+1]-1);if(line.charCodeAt(0)===44)line=line.slice(1);var a=JSON.parse(line);a[0]=K[a[0]];return a;}
-function prep(tb){
-var card=tb.parentNode,els=card.querySelectorAll('script'),s={tb:tb,body:tb.tBodies[0],det:tb.closest('details'),virt:els.length>0,a:-1,b:-1,print:false,blocks:[],n:0},i,j;
-if(s.virt){for(i=0;i<els.length;i++){var text=els[i].textContent;els[i].remove();var b=block(text.slice(text.indexOf('\n')+1,text.lastIndexOf('\n')+1),s.n);s.blocks.push(b);s.n+=b.n;}}
-else{s.trs=Array.prototype.slice.call(s.body.rows);var lines=new Array(s.trs.length);for(i=0;i<s.trs.length;i++){var c=cells(s,i);c[0]=C.indexOf(s.trs[i].className);for(j=1;j<c.length;j++)c[j]='"'+esc(c[j])+'"';lines[i]='['+c.join(',')+']\n';}s.blocks.push(block(lines.join(''),0));s.n=s.trs.length;}
-s.per=s.blocks.length?s.blocks[0].n||1:1;s.vis=new Int32Array(s.n);s.nv=s.n;s.on=new Uint8Array(s.n).fill(1);
+function table(tb,virt){var card=tb.parentNode,s={tb:tb,body:tb.tBodies[0],det:tb.closest('details'),virt:virt,a:-1,b:-1,print:false,blocks:[],n:0,nv:0,vis:new Int32Array(0),per:1},i;
 s.none=document.createElement('div');s.none.className='none';s.none.textContent='No rows match the filter.';s.none.hidden=true;card.appendChild(s.none);
-if(s.virt){tb.classList.add('virt');var w=['92px','34%','110px','',''],th=tb.tHead.rows[0].cells;if(th.length>5)w=['92px','26%','100px','','','18%'];for(i=0;i<th.length;i++)th[i].style.width=w[i];
+if(virt){tb.classList.add('virt');var w=['92px','34%','110px','',''],th=tb.tHead.rows[0].cells;if(th.length>5)w=['92px','26%','100px','','','18%'];for(i=0;i<th.length;i++)th[i].style.width=w[i];
 s.body.addEventListener('click',function(e){var tr=e.target.closest('tr');if(!tr||tr.dataset.i===undefined)return;var sel=getSelection();if(sel&&!sel.isCollapsed&&!e.target.classList.contains('more'))return;whole(s,+tr.dataset.i);});}
-return s;}
+if(!T.length)setBar();tb.__s=s;T.push(s);return s;}
+function add(s,b){b.base=s.n;s.blocks.push(b);s.n+=b.n;if(s.blocks.length===1)s.per=b.n||1;
+if(s.vis.length<s.n){var v=new Int32Array(Math.max(s.n,s.vis.length*2));v.set(s.vis.subarray(0,s.nv));s.vis=v;}filtBlock(s,b);s.none.hidden=s.nv>0;}
+function full(tb){var s=table(tb,false),i,j;s.trs=Array.prototype.slice.call(s.body.rows);var lines=new Array(s.trs.length);
+for(i=0;i<s.trs.length;i++){var c=cells(s,i);c[0]=C.indexOf(s.trs[i].className);for(j=1;j<c.length;j++)c[j]='"'+esc(c[j])+'"';lines[i]='['+c.join(',')+']\n';}
+add(s,block(lines.join('')));s.on=new Uint8Array(s.n).fill(1);}
+function take(el){var tb=el.parentNode.querySelector('table.d'),s=tb.__s||table(tb,true),text=el.textContent;el.remove();
+add(s,block(text.slice(text.indexOf('\n')+1,text.lastIndexOf('\n')+1)));draw(s,false);}
+function scan(){var els=document.querySelectorAll('script[type="application/json"]'),done=document.readyState!=='loading';for(var i=0;i<els.length;i++)if(done||els[i].nextSibling)take(els[i]);}
 function rowAt(ls,n,p){var lo=0,hi=n-1;while(lo<hi){var mid=(lo+hi+1)>>1;if(ls[mid]<=p)lo=mid;else hi=mid-1;}return lo;}
 function next(b,e,slow,from){var low=b.low,p=low.indexOf(e,from);while(p>=0&&!(edge(low,p)&&edge(low,p+e.length)&&(!slow||inCell(low,b.ls[rowAt(b.ls,b.n,p)],p))))p=low.indexOf(e,p+1);return p;}
-function filt(s,q,e,slow,m){var n=0,vis=s.vis,x,i,hit=[0,1,2].map(function(k){return q===''||K[k].toLowerCase().indexOf(q)>=0;});
-for(x=0;x<s.blocks.length;x++){var b=s.blocks[x],kind=b.kind,ls=b.ls,p=hit[0]&&hit[1]&&hit[2]?-1:next(b,e,slow,0);
+function filtBlock(s,b){var n=s.nv,vis=s.vis,kind=b.kind,ls=b.ls,m=Q.m,hit=Q.hit,e=Q.e,slow=Q.slow,i,p=hit[0]&&hit[1]&&hit[2]?-1:next(b,e,slow,0);
 for(i=0;i<b.n;i++){var k=kind[i];if(!m[k])continue;if(hit[k]){vis[n++]=b.base+i;continue;}
-if(p>=0&&p<ls[i])p=next(b,e,slow,ls[i]);if(p>=0&&p<ls[i+1])vis[n++]=b.base+i;}}
-s.nv=n;s.none.hidden=n>0;}
+if(p>=0&&p<ls[i])p=next(b,e,slow,ls[i]);if(p>=0&&p<ls[i+1])vis[n++]=b.base+i;}s.nv=n;}
+function filt(s){s.nv=0;for(var x=0;x<s.blocks.length;x++)filtBlock(s,s.blocks[x]);s.none.hidden=s.nv>0;}
 function apply(s){var k=0;for(var i=0;i<s.n;i++){var on=k<s.nv&&s.vis[k]===i?1:0;k+=on;if(on!==s.on[i]){s.on[i]=on;s.trs[i].style.display=on?'':'none';}}}
 function spacer(h,cols){var tr=document.createElement('tr'),td=document.createElement('td');tr.className='sp';td.colSpan=cols;td.style.height=h+'px';tr.appendChild(td);return tr;}
 function cell(tr,text,cls,cut){var td=document.createElement('td');if(cls)td.className=cls;
 if(cut&&text.length>240){td.textContent=text.slice(0,200);var m=document.createElement('span');m.className='more';m.textContent='... ('+num(text.length)+' characters in all)';td.appendChild(m);}else td.textContent=text;tr.appendChild(td);}
 function draw(s,force){if(!s.virt||(s.det&&!s.det.open))return;
 var a=0,b=s.nv;if(!s.print){var top=s.body.getBoundingClientRect().top;a=Math.min(s.nv,Math.max(0,Math.floor(-top/H)-30));b=Math.min(s.nv,Math.max(a,Math.ceil((innerHeight-top)/H)+30));}
-if(!force&&a===s.a&&b===s.b)return;s.a=a;s.b=b;
+if(!force&&a===s.a&&b===s.b){var last=s.body.lastChild;if(last&&last.className==='sp')last.firstChild.style.height=(s.nv-b)*H+'px';return;}s.a=a;s.b=b;
 var cols=s.tb.tHead.rows[0].cells.length,frag=document.createDocumentFragment();frag.appendChild(spacer(a*H,cols));
 for(var k=a;k<b;k++){var i=s.vis[k],r=cells(s,i),tr=document.createElement('tr');tr.className=C[K.indexOf(r[0])];tr.dataset.i=i;cell(tr,r[0],'k');for(var j=1;j<cols;j++)cell(tr,r[j],['i','','v','v','w'][j-1],true);frag.appendChild(tr);}
 frag.appendChild(spacer((s.nv-b)*H,cols));s.body.replaceChildren(frag);
 if(b>a){var h=s.body.rows[1].offsetHeight;if(h>0&&Math.abs(h-H)>1){H=h;draw(s,true);}}}
-function whole(s,i){var r=cells(s,i),th=s.tb.tHead.rows[0].cells,box=dlg.querySelector('.rows');box.replaceChildren();
+function whole(s,i){if(!dlg)return;var r=cells(s,i),th=s.tb.tHead.rows[0].cells,box=dlg.querySelector('.rows');box.replaceChildren();
 for(var j=0;j<th.length;j++){var b=document.createElement('b'),p=document.createElement('pre');b.textContent=th[j].textContent;p.textContent=r[j];box.appendChild(b);box.appendChild(p);}dlg.showModal();}
 function redraw(force){for(var i=0;i<T.length;i++)draw(T[i],force);}
-function run(){if(!ready)return;clearTimeout(t);t=null;
-var q=$('q').value.toLowerCase(),e=esc(q),slow=/^[\[\],012]*$/.test(e),m=[$('ca').checked,$('cr').checked,$('cm').checked];
-for(var i=0;i<T.length;i++){var s=T[i];filt(s,q,e,slow,m);if(s.virt)draw(s,true);else apply(s);}}
+function run(){clearTimeout(t);t=null;var q=$('q').value.toLowerCase();
+Q={q:q,e:esc(q),m:[$('ca').checked,$('cr').checked,$('cm').checked],hit:[0,1,2].map(function(k){return q===''||K[k].toLowerCase().indexOf(q)>=0;})};Q.slow=/^[\[\],012]*$/.test(Q.e);
+for(var i=0;i<T.length;i++){var s=T[i];filt(s);if(s.virt)draw(s,true);else apply(s);}}
 function setBar(){var bar=document.querySelector('.tools');if(bar)document.documentElement.style.setProperty('--bar',bar.offsetHeight+'px');}
-function init(){var bar=document.querySelector('.tools');if(!bar)return;
-var tables=document.querySelectorAll('table.d'),i,virt=false;for(i=0;i<tables.length;i++){T.push(prep(tables[i]));virt=virt||T[i].virt;}
-ready=true;setBar();addEventListener('resize',function(){setBar();redraw(false);});
-if(virt){var pending=false;addEventListener('scroll',function(){if(pending)return;pending=true;requestAnimationFrame(function(){pending=false;redraw(false);});},{passive:true});
-var d=$('hidden');if(d)d.addEventListener('toggle',function(){redraw(true);});
-dlg=document.createElement('dialog');dlg.id='whole';var head=document.createElement('div'),x=document.createElement('button');x.textContent='Close';x.onclick=function(){dlg.close();};head.className='wh';head.appendChild(x);var box=document.createElement('div');box.className='rows';dlg.appendChild(head);dlg.appendChild(box);document.body.appendChild(dlg);
-document.addEventListener('keydown',function(e){if((e.ctrlKey||e.metaKey)&&!e.altKey&&(e.key==='f'||e.key==='F')&&document.activeElement!==$('q')){e.preventDefault();$('q').focus();$('q').select();}});
+var mo=new MutationObserver(scan),pending=false;mo.observe(document.documentElement,{childList:true,subtree:true});
+addEventListener('resize',function(){setBar();redraw(false);});
+addEventListener('scroll',function(){if(pending)return;pending=true;requestAnimationFrame(function(){pending=false;redraw(false);});},{passive:true});
+document.addEventListener('toggle',function(){redraw(true);},true);
+document.addEventListener('keydown',function(e){if(T.length&&T[0].virt&&(e.ctrlKey||e.metaKey)&&!e.altKey&&(e.key==='f'||e.key==='F')&&document.activeElement!==$('q')){e.preventDefault();$('q').focus();$('q').select();}});
+function init(){scan();mo.disconnect();var bar=document.querySelector('.tools'),i;if(!bar){ready=true;return;}
+var tables=document.querySelectorAll('table.d');for(i=0;i<tables.length;i++)if(!tables[i].__s)full(tables[i]);
+setBar();
+if(T.length&&T[0].virt){dlg=document.createElement('dialog');dlg.id='whole';var head=document.createElement('div'),x=document.createElement('button');x.textContent='Close';x.onclick=function(){dlg.close();};head.className='wh';head.appendChild(x);var box=document.createElement('div');box.className='rows';dlg.appendChild(head);dlg.appendChild(box);document.body.appendChild(dlg);
 var note=document.createElement('p');note.className='pnote';bar.appendChild(note);
-addEventListener('beforeprint',function(){var n=0;for(var i=0;i<T.length;i++)if(T[i].virt)n+=T[i].nv;note.textContent=n>LIM?'Only the rows on the screen are printed: filter the report to '+num(LIM)+' rows or fewer to print every row that matches.':'';for(i=0;i<T.length;i++)T[i].print=n<=LIM;redraw(true);});
+addEventListener('beforeprint',function(){var n=0;for(var i=0;i<T.length;i++)n+=T[i].nv;note.textContent=n>LIM?'Only the rows on the screen are printed: filter the report to '+num(LIM)+' rows or fewer to print every row that matches.':'';for(i=0;i<T.length;i++)T[i].print=n<=LIM;redraw(true);});
 addEventListener('afterprint',function(){for(var i=0;i<T.length;i++)T[i].print=false;redraw(true);});}
-run();}
+run();ready=true;}
 document.addEventListener('DOMContentLoaded',init);
 </script>)JS";
 
