@@ -344,6 +344,23 @@ async function manyRows(browser, tableFile, dataFile) {
     return getSelection().toString();
   });
   check(copied.includes('C:\\Data\\alpha\\item0') && copied.includes('item2'), 'selecting drawn rows: ' + copied);
+
+  // Printing: every matching row when the filter leaves few enough, else the rows drawn and a
+  // note saying how to print them all.
+  const printed = async () => data.evaluate(() => {
+    dispatchEvent(new Event('beforeprint'));
+    const drawn = document.querySelectorAll('table.d tbody tr:not(.sp)').length;
+    const matching = T.reduce((n, s) => n + (s.det && !s.det.open ? 0 : s.nv), 0);
+    const note = document.querySelector('.pnote').textContent;
+    dispatchEvent(new Event('afterprint'));
+    return { drawn, matching, note, after: document.querySelectorAll('table.d tbody tr:not(.sp)').length };
+  });
+  let print = await printed();
+  check(print.drawn < print.matching && print.note.startsWith('Only the rows on the screen are printed') && print.after < 200,
+        'printing 10,000 rows: ' + JSON.stringify(print));
+  await setFilter(data, 'item77', { ca: true, cr: true, cm: true });
+  print = await printed();
+  check(print.drawn === print.matching && print.matching > 50 && print.after < print.matching && print.note === '', 'printing the matching rows: ' + JSON.stringify(print));
   await table.close();
   await data.close();
 
