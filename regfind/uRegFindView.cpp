@@ -1,6 +1,12 @@
 #include "regfind/uRegFindView.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "model/uUtil.h"
+#include "platform/uPlatform.h"
+#include "platform/uRegKey.h"
+#include "platform/uUnicode.h"
 
 namespace hx {
 namespace {
@@ -58,6 +64,24 @@ std::string ProposedRegFileName(std::string_view ASearchText, const TDateTime& A
 }
 
 std::string RegeditLastKey(const TRegHit& AHit) { return "Computer\\" + AHit.KeyPath; }
+
+bool WriteRegeditLastKey(const TRegHit& AHit) {
+  IRegistry& registry = Registry();
+  TRegHandle handle{};
+  if (registry.CreateKey(registry.Root(TRegRootKey::CurrentUser), kRegeditAppletKey, kKeyAllAccess, handle) != 0)
+    return false;
+  TRegKey key(registry, handle);
+  std::u16string text = Utf8ToUtf16(RegeditLastKey(AHit));
+  text.push_back(u'\0');
+  std::vector<uint8_t> bytes;
+  bytes.reserve(text.size() * 2);
+  for (char16_t unit : text) {
+    bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(unit >> 8));
+  }
+  return registry.SetValue(key.Handle(), kRegeditLastKeyValue, kRegSz, bytes.data(),
+                           static_cast<uint32_t>(bytes.size())) == 0;
+}
 
 std::string RegFilesResultMessage(const TRegFileNames& ANames, const TRegFileResult& AResult, TStaleRemoval AStale,
                                   std::string_view AStaleFile) {

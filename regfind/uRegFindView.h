@@ -48,6 +48,10 @@ std::string ProposedRegFileName(std::string_view ASearchText, const TDateTime& A
 inline constexpr const char* kRegeditAppletKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\Regedit";
 inline constexpr const char* kRegeditLastKeyValue = "LastKey";
 std::string RegeditLastKey(const TRegHit& AHit);
+// Writes LastKey for the hit's key under HKEY_CURRENT_USER, creating the Regedit key when
+// missing; the program's one write to the registry. False (nothing written) when the key
+// cannot be opened or the value cannot be set.
+bool WriteRegeditLastKey(const TRegHit& AHit);
 
 // A removal file of an earlier run that stood beside a backup written without one: deleted once
 // the user agreed to replace files of that name, so that nobody takes it for the new backup's.

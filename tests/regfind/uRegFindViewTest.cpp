@@ -4,6 +4,13 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/memory/uMemFileSystem.h"
+#include "platform/memory/uMemRegistry.h"
+#include "platform/memory/uMemSystem.h"
+#include "platform/uPlatform.h"
+#include "platform/uUnicode.h"
 
 namespace hx {
 namespace {
@@ -131,6 +138,36 @@ TEST(RegFindViewTest, TheResultMessage) {
                 "one that belongs to this backup:\r\nC:\\r.reg" + tail);
   EXPECT_NE(RegFilesResultMessage({"C:\\b.reg", ""}, {}, srNotDeleted, "C:\\r.reg").find("could not be deleted"),
             std::string::npos);
+}
+
+// The one value the program writes, as Registry Editor reads it: REG_SZ with its terminator,
+// the key made when missing; a key that cannot be opened for writing gets nothing.
+TEST(RegFindViewTest, RegeditLastKeyIsTheOneValueWritten) {
+  TMemRegistry reg;
+  TMemFileSystem fs;
+  TMemSystemFacts sys;
+  TPlatformOverride platform{&reg, &fs, &sys};
+  const std::string key = std::string("HKEY_CURRENT_USER\\") + kRegeditAppletKey;
+  auto hit = ValueHit("a", "x");
+  hit->KeyPath = "HKEY_LOCAL_MACHINE\\SOFTWARE\\Caf\xC3\xA9";
+  ASSERT_TRUE(WriteRegeditLastKey(*hit));
+  uint32_t type = 0;
+  std::vector<uint8_t> data;
+  ASSERT_TRUE(reg.GetValue(key, "LastKey", type, data));
+  EXPECT_EQ(type, kRegSz);
+  const std::u16string expected = u"Computer\\HKEY_LOCAL_MACHINE\\SOFTWARE\\Caf\u00E9";
+  ASSERT_EQ(data.size(), (expected.size() + 1) * 2);
+  EXPECT_EQ(Utf16ToUtf8(std::u16string(reinterpret_cast<const char16_t*>(data.data()), expected.size())),
+            Utf16ToUtf8(expected));
+  EXPECT_EQ(data[data.size() - 2], 0);
+  EXPECT_EQ(data[data.size() - 1], 0);
+
+  TMemRegistry locked;
+  locked.AddKey(key);
+  locked.FailOpenForWrite(key, 5);
+  TPlatformOverride lockedPlatform{&locked, &fs, &sys};
+  EXPECT_FALSE(WriteRegeditLastKey(*hit));
+  EXPECT_FALSE(locked.GetValue(key, "LastKey", type, data));
 }
 
 }  // namespace
