@@ -17,6 +17,17 @@ constexpr std::size_t kLeftOutShown = 10;
 
 }  // namespace
 
+TRatingColours RatingColours(TRegRating ARating) {
+  static constexpr TRatingColours kColours[] = {
+      {0x2E8B57, 0xE4F3EA},  // Likely leftover
+      {0x8A9A9E, 0xEEF1F2},  // Windows history
+      {0xB9770E, 0xFCF0DA},  // Check first
+      {0x0F5F66, 0xE6F2F3},  // Still in use
+      {0xC0392B, 0xFBE7E4},  // Leave alone
+  };
+  return kColours[ARating];
+}
+
 std::string HitValueColumn(const TRegHit& AHit) {
   if (AHit.Kind == hkKey) return "(whole key)";
   return AHit.ValueName.empty() ? "(Default)" : AHit.ValueName;

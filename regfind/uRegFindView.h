@@ -4,6 +4,7 @@
 // proposes and the message after writing. Kept apart from the window so that they are tested
 // without one.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,13 @@ namespace hx {
 
 inline constexpr const char* kRegFindDetailPrompt =
     "Click a row to see the full key, value and data, and why it got its rating.";
+
+// A rating's badge: its text and its fill, as 0xRRGGBB. The user guide shows the same.
+struct TRatingColours {
+  uint32_t Text;
+  uint32_t Fill;
+};
+TRatingColours RatingColours(TRegRating ARating);
 
 // The list shows at most this many characters of a hit's data; the pane shows all it holds.
 inline constexpr std::size_t kRegFindListDataChars = 300;

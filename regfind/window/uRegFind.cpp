@@ -23,11 +23,8 @@
 namespace hx {
 namespace {
 
-// Indexed by TRegRating: the badge's text and fill.
-constexpr TColor kRatingText[] = {RgbHex(0x2E8B57), RgbHex(0x8A9A9E), RgbHex(0xB9770E), RgbHex(0x0F5F66),
-                                  RgbHex(0xC0392B)};
-constexpr TColor kRatingFill[] = {RgbHex(0xE4F3EA), RgbHex(0xEEF1F2), RgbHex(0xFCF0DA), RgbHex(0xE6F2F3),
-                                  RgbHex(0xFBE7E4)};
+TColor RatingText(TRegRating ARating) { return RgbHex(RatingColours(ARating).Text); }
+TColor RatingFill(TRegRating ARating) { return RgbHex(RatingColours(ARating).Fill); }
 constexpr TColor clDetailBox = RgbHex(0xF7FAFA);
 
 constexpr const char* kTooShort = "Type at least 3 characters to search for.";
@@ -167,8 +164,9 @@ void TfrmRegFind::BuildDetail() {
   FDetail->SetText(kRegFindDetailPrompt);
 
   FSplitter = Make<gui::TSplitter>();
-  FSplitter->SetHeight(5);
+  // Aligned first: a splitter starts aligned left, where its height follows the window's.
   FSplitter->SetAlign(gui::alBottom);
+  FSplitter->SetHeight(5);
   FSplitter->SetMinSize(60);
   FSplitter->SetColor(clUiBorder);
 }
@@ -272,7 +270,7 @@ void TfrmRegFind::ShowSelected() {
   if (row < 0 || FFilling) return;
   const TRegHit& hit = HitOfRow(row);
   FDetail->SetText(HitDetailText(hit));
-  FDetailEdge->SetColor(kRatingText[hit.Rating]);
+  FDetailEdge->SetColor(RatingText(hit.Rating));
 }
 
 void TfrmRegFind::RowTicked(int ARow) {
@@ -373,8 +371,13 @@ void TfrmRegFind::DrawCell(gui::TListDrawItem& ADraw) {
 void TfrmRegFind::DrawBadgeOver(gui::TCanvas& ACanvas, int ARow) {
   const TRegRating rating = HitOfRow(ARow).Rating;
   const RECT label = FList->ItemRect(ARow, LVIR_LABEL);
+  // A selected row is drawn in the system's colours, whatever the caption was given: the
+  // caption goes under the row's own background, taken from past its end, before the badge.
+  const COLORREF background =
+      ::GetPixel(ACanvas.Handle(), label.right - ScalePx(3), (label.top + label.bottom) / 2);
   TUiCanvas canvas(ACanvas);
-  DrawBadge(canvas, label, RatingCaption(rating), kRatingText[rating], kRatingFill[rating], true, GetUiPpi());
+  if (background != CLR_INVALID) canvas.FillSolid(label, static_cast<TColor>(background));
+  DrawBadge(canvas, label, RatingCaption(rating), RatingText(rating), RatingFill(rating), true, GetUiPpi());
 }
 
 void ShowFindInRegistry(gui::TForm* AOwner, std::string_view AWord) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "platform/memory/uMemSystem.h"
 #include "platform/uPlatform.h"
 #include "platform/uUnicode.h"
+#include "model/uUtil.h"
 
 namespace hx {
 namespace {
@@ -168,6 +172,30 @@ TEST(RegFindViewTest, RegeditLastKeyIsTheOneValueWritten) {
   TPlatformOverride lockedPlatform{&locked, &fs, &sys};
   EXPECT_FALSE(WriteRegeditLastKey(*hit));
   EXPECT_FALSE(locked.GetValue(key, "LastKey", type, data));
+}
+
+// What the user guide teaches about the ratings is what the window shows: each badge of the
+// guide's style sheet has the window's text and fill colours.
+TEST(RegFindViewTest, TheUserGuideShowsTheWindowsBadgeColours) {
+#ifdef _WIN32
+  GTEST_SKIP() << "reads the source tree, which the native run covers";
+#else
+  std::ifstream file(std::string(HX_SOURCE_DIR) + "/resources/help/style.css");
+  ASSERT_TRUE(file) << "the guide's style sheet";
+  std::stringstream css;
+  css << file.rdbuf();
+  const struct {
+    const char* Class;
+    TRegRating Rating;
+  } badges[] = {{"leftover", rrLeftover}, {"history", rrHistory}, {"check", rrCheck}, {"inuse", rrInUse},
+                {"leave", rrLeaveAlone}};
+  for (const auto& badge : badges) {
+    const TRatingColours colours = RatingColours(badge.Rating);
+    const std::string rule = Format(".badge.%s { background: #%06X; color: #%06X; }", badge.Class,
+                                    static_cast<unsigned>(colours.Fill), static_cast<unsigned>(colours.Text));
+    EXPECT_NE(css.str().find(rule), std::string::npos) << rule;
+  }
+#endif
 }
 
 }  // namespace

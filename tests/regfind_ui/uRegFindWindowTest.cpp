@@ -188,6 +188,11 @@ TEST_F(RegFindWindow, TheEmptyWindowAndTheInputChecksInTheirOrder) {
   EXPECT_EQ(form.Summary().Left() + form.Summary().Width(), form.TickLeftoversButton().Left() - 6);
   EXPECT_EQ(form.BottomPanel().Top() + form.BottomPanel().Height(), form.ClientHeight()) << "the lowest part";
   EXPECT_EQ(form.DetailBox().Top() + form.DetailBox().Height(), form.BottomPanel().Top());
+  EXPECT_EQ(form.DetailBox().Height(), 104);
+  EXPECT_EQ(form.Splitter().Height(), 5);
+  EXPECT_EQ(form.Splitter().Top() + 5, form.DetailBox().Top());
+  EXPECT_EQ(form.List().Top(), form.TopPanel().Height());
+  EXPECT_EQ(form.List().Top() + form.List().Height(), form.Splitter().Top()) << "the list takes the rest";
 
   // "Changed since" alone enables the date.
   EXPECT_FALSE(form.DatePicker().Enabled());
