@@ -1,6 +1,7 @@
 #include "regfind/window/uRegFind.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "gui/uApplication.h"
 #include "gui/uDialogs.h"
@@ -197,7 +198,9 @@ void TfrmRegFind::SetWord(std::string_view AWord) {
   if (!AWord.empty()) FEdit->SetText(AWord);
 }
 
-TRegHit& TfrmRegFind::HitOfRow(int ARow) const { return *reinterpret_cast<TRegHit*>(FList->ItemData(ARow)); }
+// The list holds the hits in their order (it never sorts), so a row's number is its hit's index;
+// asking the list for the row's data would cost a message for every row drawn or ticked.
+TRegHit& TfrmRegFind::HitOfRow(int ARow) const { return *FHits.at(static_cast<std::size_t>(ARow)); }
 
 TRegSearchOptions TfrmRegFind::ReadOptions() const {
   TRegSearchOptions options;
@@ -232,9 +235,13 @@ void TfrmRegFind::Find() {
     work(options, hits, context, truncated);
   });
   SortRegHits(hits);
-  FHits = std::move(hits);
-  FSearchText = options.Text;
-  FSearchEnd = !completed ? rseStopped : truncated ? rseTruncated : rseCompleted;
+  SetResults(std::move(hits), options.Text, !completed ? rseStopped : truncated ? rseTruncated : rseCompleted);
+}
+
+void TfrmRegFind::SetResults(TRegHitList&& AHits, std::string ASearchText, TRegSearchEnd AEnd) {
+  FHits = std::move(AHits);
+  FSearchText = std::move(ASearchText);
+  FSearchEnd = AEnd;
   FillList();
 }
 
@@ -280,14 +287,14 @@ void TfrmRegFind::RowTicked(int ARow) {
 }
 
 void TfrmRegFind::SetTicks(void (*ARule)(TRegHitList&)) {
+  // The list's ticks follow the hits' at all times, so only the ticks the rule changed are set.
+  std::vector<char> before(FHits.size());
+  for (std::size_t i = 0; i < FHits.size(); ++i) before[i] = FHits[i]->Checked;
   ARule(FHits);
   FFilling = true;
   FList->BeginUpdate();
-  const int rows = FList->ItemCount();
-  for (int row = 0; row < rows; ++row) {
-    const bool checked = HitOfRow(row).Checked;
-    if (FList->Checked(row) != checked) FList->SetChecked(row, checked);
-  }
+  for (std::size_t i = 0; i < FHits.size(); ++i)
+    if (FHits[i]->Checked != static_cast<bool>(before[i])) FList->SetChecked(static_cast<int>(i), FHits[i]->Checked);
   FList->EndUpdate();
   FFilling = false;
   UpdateSummary();

@@ -33,6 +33,10 @@ public:
   using TSearchWork = std::function<void(const TRegSearchOptions&, TRegHitList&, TWorkContext&, bool&)>;
   void SetSearchWork(TSearchWork AWork) { FSearchWork = std::move(AWork); }
 
+  // Shows a sorted list of hits as the result of a search for ASearchText that ended as AEnd;
+  // what Find does once the work is done.
+  void SetResults(TRegHitList&& AHits, std::string ASearchText, TRegSearchEnd AEnd);
+
   // What the window shows, for the tests and the gallery.
   const TRegHitList& Hits() const { return FHits; }
   const std::string& SearchText() const { return FSearchText; }
