@@ -60,6 +60,16 @@ void SetKeySddl(const std::wstring& APath, const wchar_t* ASddl) {
   ::LocalFree(descriptor);
 }
 
+// A null DACL grants everything again, so that the key can be deleted. Called from destructors.
+void OpenUp(const std::wstring& APath) noexcept {
+  UniqueRegKey key;
+  SECURITY_DESCRIPTOR open;
+  if (::RegOpenKeyExW(HKEY_CURRENT_USER, APath.c_str(), 0, WRITE_DAC, key.put()) == ERROR_SUCCESS &&
+      ::InitializeSecurityDescriptor(&open, SECURITY_DESCRIPTOR_REVISION) &&
+      ::SetSecurityDescriptorDacl(&open, TRUE, nullptr, FALSE))
+    ::RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, &open);
+}
+
 void SetText(HKEY AKey, const std::wstring& AName, const std::wstring& AText) {
   SetRawValue(AKey, AName, REG_SZ,
               std::string_view(reinterpret_cast<const char*>(AText.c_str()), (AText.size() + 1) * sizeof(wchar_t)));
@@ -95,13 +105,7 @@ TPlantedHits::TPlantedHits() {
 }
 
 TPlantedHits::~TPlantedHits() {
-  // A null DACL grants everything again, so that the test key can go with it.
-  UniqueRegKey key;
-  SECURITY_DESCRIPTOR open;
-  if (::RegOpenKeyExW(HKEY_CURRENT_USER, FProtected.c_str(), 0, WRITE_DAC, key.put()) == ERROR_SUCCESS &&
-      ::InitializeSecurityDescriptor(&open, SECURITY_DESCRIPTOR_REVISION) &&
-      ::SetSecurityDescriptorDacl(&open, TRUE, nullptr, FALSE))
-    ::RegSetKeySecurity(key.get(), DACL_SECURITY_INFORMATION, &open);
+  OpenUp(FProtected);
   for (auto made = FMade.rbegin(); made != FMade.rend(); ++made) ::RegDeleteTreeW(HKEY_CURRENT_USER, made->c_str());
 }
 
@@ -142,6 +146,20 @@ std::string TPlantedHits::LongData() const {
 std::wstring TPlantedHits::Relative(const std::string& AFullPath) const {
   const std::string root = "HKEY_CURRENT_USER\\";
   return Wide(AFullPath.substr(AFullPath.rfind(root, 0) == 0 ? root.size() : 0));
+}
+
+TSealedKey::TSealedKey(std::wstring APath) : FPath(std::move(APath)) {
+  UniqueRegKey key;
+  EXPECT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, FPath.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                              nullptr, key.put(), nullptr),
+            ERROR_SUCCESS);
+  key.reset();
+  SetKeySddl(FPath, L"D:");
+}
+
+TSealedKey::~TSealedKey() {
+  OpenUp(FPath);
+  ::RegDeleteTreeW(HKEY_CURRENT_USER, FPath.c_str());
 }
 
 std::vector<std::string> ReadTree(const std::wstring& APath) {

@@ -50,6 +50,19 @@ private:
   std::vector<std::wstring> FMade;  // the topmost keys this fixture created
 };
 
+// A new subkey (relative to HKEY_CURRENT_USER) that nobody may open, not even to read it; it is
+// opened up again and deleted when the guard ends.
+class TSealedKey {
+public:
+  explicit TSealedKey(std::wstring APath);
+  ~TSealedKey();
+  TSealedKey(const TSealedKey&) = delete;
+  TSealedKey& operator=(const TSealedKey&) = delete;
+
+private:
+  std::wstring FPath;
+};
+
 // Every key below HKEY_CURRENT_USER\APath with its values ("name|type|hex"), in a stable order,
 // keys as "[relative path]"; a missing key gives no lines.
 std::vector<std::string> ReadTree(const std::wstring& APath);

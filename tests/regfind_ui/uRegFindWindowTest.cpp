@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <functional>
@@ -422,6 +423,51 @@ TEST_F(RegFindWindow, CreateRegFilesWritesAPairThatRegeditImportsBothWays) {
   EXPECT_TRUE(dialogs.Messages.empty());
 }
 
+// A ticked key whose backup cannot hold all of it stays out of the removal file, and the message
+// says which and why; a pair that cannot be written is an error box, and nothing appears.
+TEST_F(RegFindWindow, WhatTheRemovalFileLeftOutAndAFailedWrite) {
+  TfrmRegFind& form = Search();
+  ASSERT_EQ(form.List().ItemCount(), test::TPlantedHits::kHitCount);
+  const test::TSealedKey sealed(FPlanted.Relative(FPlanted.LeftoverKey()) + L"\\Sealed");
+  form.UntickAllButton().Click();
+  form.List().SetChecked(KeyRow(FPlanted.LeftoverKey()), true);
+  form.List().SetChecked(Row(FPlanted.ValuesKey(), FPlanted.ModeValue()), true);
+  Pump();
+
+  TDialogScript dialogs;
+  const std::string chosen = Utf8(FFolder / L"Gap.reg");
+  dialogs.SaveAnswer = chosen;
+  form.CreateButton().Click();
+  const TRegFileNames names = RegFilePair(chosen, true);
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  const std::string& text = dialogs.Messages[0].Text;
+  EXPECT_NE(text.find("\r\n\r\nRemoval (1 entries):\r\n" + names.Removal +
+                      "\r\n\r\n1 ticked entry was left out of the removal file because its backup could not be made "
+                      "complete:\r\n[" + FPlanted.LeftoverKey() + "]: the subkey " + FPlanted.LeftoverKey() +
+                      "\\Sealed could not be opened (error 5)\r\n\r\nNothing has been removed yet."),
+            std::string::npos)
+      << text;
+  auto utf16 = [](const std::wstring& AText) {
+    return std::string(reinterpret_cast<const char*>(AText.data()), AText.size() * sizeof(wchar_t));
+  };
+  const std::string removal = test::ReadWholeFile(Wide(names.Removal));
+  EXPECT_EQ(removal.find(utf16(L"[-" + Wide(FPlanted.LeftoverKey()) + L"]")), std::string::npos);
+  EXPECT_NE(removal.find(utf16(L"\"" + Wide(FPlanted.ModeValue()) + L"\"=-")), std::string::npos);
+
+  // A folder that is not there: the error box, and neither file.
+  dialogs.Messages.clear();
+  const std::string nowhere = Utf8(FFolder / L"missing\\Pair.reg");
+  dialogs.SaveAnswer = nowhere;
+  form.CreateButton().Click();
+  ASSERT_EQ(dialogs.Messages.size(), 1u);
+  EXPECT_EQ(dialogs.Messages[0].Type, gui::mtError);
+  EXPECT_EQ(dialogs.Messages[0].Text.rfind("The .reg files could not be written.\r\n\r\n", 0), 0u)
+      << dialogs.Messages[0].Text;
+  EXPECT_GT(dialogs.Messages[0].Text.size(), std::string("The .reg files could not be written.\r\n\r\n").size());
+  EXPECT_FALSE(test::PathExists(Wide(RegFilePair(nowhere, true).Backup)));
+  EXPECT_TRUE(dialogs.Shell.empty());
+}
+
 // Only Leave alone rows ticked: a backup alone. A removal file of an earlier pair with that name
 // would look like the new backup's partner: the replace question covers it, and Yes deletes it.
 TEST_F(RegFindWindow, OnlyLeaveAloneTickedWritesTheBackupAloneAndRetiresAStaleRemovalFile) {
@@ -556,8 +602,12 @@ TEST_F(RegFindWindow, OpenInRegeditWritesExactlyOneValue) {
 TEST_F(RegFindWindow, AStoppedSearchShowsWhatItFound) {
   TfrmRegFind& form = Open();
   ClickCheck(form.LocalMachineCheck());
-  form.SetSearchWork([](const TRegSearchOptions& options, TRegHitList& hits, TWorkContext& context, bool& truncated) {
+  // The stop comes once the search is through, so that it falls into the rating.
+  std::atomic<bool> searched{false};
+  form.SetSearchWork([&searched](const TRegSearchOptions& options, TRegHitList& hits, TWorkContext& context,
+                                 bool& truncated) {
     SearchRegistry(options, hits, &context, truncated);
+    searched = true;
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!context.Cancelled() && std::chrono::steady_clock::now() < until)
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -567,6 +617,7 @@ TEST_F(RegFindWindow, AStoppedSearchShowsWhatItFound) {
   std::string title;
   TWhenShown<TfrmWork> stop([&](TfrmWork& work) {
     title = work.Caption();
+    EXPECT_TRUE(PumpUntil([&] { return searched.load(); }, std::chrono::seconds(20)));
     work.CancelButton().Click();
   });
   form.SetWord(FPlanted.Word());
