@@ -107,6 +107,28 @@ private:
   gui::TSystemDialogs FSaved;
 };
 
+// The user's hive without the test keys of other test programs, which may run at the same
+// time and write their own keys there.
+std::vector<std::string> UserHive() {
+  std::vector<std::string> kept;
+  bool skipping = false;
+  for (const std::string& line : test::ReadTree(L"")) {
+    if (line.front() == '[') skipping = line.rfind("[Software\\HalvexaWin32Test-", 0) == 0;
+    if (!skipping) kept.push_back(line);
+  }
+  return kept;
+}
+
+// The lines only one of two trees has, for a failure message.
+std::string Difference(const std::vector<std::string>& AOne, const std::vector<std::string>& ATwo) {
+  std::string text;
+  for (const std::string& line : AOne)
+    if (std::find(ATwo.begin(), ATwo.end(), line) == ATwo.end()) text += "- " + line + "\n";
+  for (const std::string& line : ATwo)
+    if (std::find(AOne.begin(), AOne.end(), line) == AOne.end()) text += "+ " + line + "\n";
+  return text;
+}
+
 void ClickCheck(gui::TCheckBox& ABox) { ClickAt(ABox.Handle(), 6, ABox.Height() / 2); }
 
 class RegFindWindow : public ::testing::Test {
@@ -552,11 +574,12 @@ TEST_F(RegFindWindow, OpenInRegeditWritesExactlyOneValue) {
   }
 
   TDialogScript dialogs;
-  const std::vector<std::string> before = test::ReadTree(L"");
+  const std::vector<std::string> before = UserHive();
   form.RegeditButton().Click();
   EXPECT_EQ(dialogs.MessageTexts(), (std::vector<std::string>{"Select a row first."}));
   EXPECT_TRUE(dialogs.Shell.empty());
-  EXPECT_EQ(test::ReadTree(L""), before) << "nothing written without a row";
+  const std::vector<std::string> unchanged = UserHive();
+  EXPECT_EQ(unchanged, before) << "nothing written without a row\n" << Difference(before, unchanged);
 
   const int row = Row(FPlanted.ValuesKey(), FPlanted.InUseValue());
   ASSERT_GE(row, 0);
@@ -586,7 +609,7 @@ TEST_F(RegFindWindow, OpenInRegeditWritesExactlyOneValue) {
   };
   const std::vector<std::string> was = withoutLastKey(before);
   std::vector<std::string> now;
-  for (const std::string& line : withoutLastKey(test::ReadTree(L""))) {
+  for (const std::string& line : withoutLastKey(UserHive())) {
     const bool newKey = line.front() == '[' && std::find(was.begin(), was.end(), line) == was.end();
     if (newKey) {
       EXPECT_EQ((std::string(kRegeditAppletKey) + "\\").rfind(line.substr(1, line.size() - 2) + "\\", 0), 0u)
@@ -595,7 +618,7 @@ TEST_F(RegFindWindow, OpenInRegeditWritesExactlyOneValue) {
     }
     now.push_back(line);
   }
-  EXPECT_EQ(now, was);
+  EXPECT_EQ(now, was) << Difference(was, now);
 }
 
 // The user stops the search while it rates: the hits found so far, not yet rated, none ticked.
