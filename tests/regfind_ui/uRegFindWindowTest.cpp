@@ -547,10 +547,11 @@ TEST_F(RegFindWindow, OpenInRegeditWritesExactlyOneValue) {
   struct TRestore {
     std::wstring Key;
     bool Existed = false;
+    std::wstring TopmostMissing;  // the first level of Key the prefix did not have
     std::optional<std::wstring> Value;
     ~TRestore() {
       if (!Existed) {
-        ::RegDeleteTreeW(HKEY_CURRENT_USER, Key.c_str());
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, TopmostMissing.c_str());
         return;
       }
       UniqueRegKey key;
@@ -571,6 +572,13 @@ TEST_F(RegFindWindow, OpenInRegeditWritesExactlyOneValue) {
         ::RegQueryValueExW(key.get(), L"LastKey", nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &bytes) ==
             ERROR_SUCCESS)
       restore.Value = std::wstring(buffer, bytes / sizeof(wchar_t)).c_str();
+    for (std::wstring path = applet; !restore.Existed && !path.empty();) {
+      UniqueRegKey probe;
+      if (::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, probe.put()) == ERROR_SUCCESS) break;
+      restore.TopmostMissing = path;
+      const std::size_t cut = path.rfind(L'\\');
+      path = cut == std::wstring::npos ? std::wstring() : path.substr(0, cut);
+    }
   }
 
   TDialogScript dialogs;
