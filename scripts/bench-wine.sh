@@ -58,6 +58,10 @@ harness bench_view_snapshot || status=1
 # against a 30-row window, and the private bytes against the row store's budget.
 harness bench_compare_window || status=1
 
+# --- Find in Registry window: 20,000 hits (its limit): the fill and Tick all / Untick all
+# against a bare list view doing the same, and paging against the window holding 30 hits.
+harness bench_regfind_window || status=1
+
 # --- File walk: ScanFiles against a bare FindFirstFileExW walk over 200,000 files in 20,000
 # folders (20 folders of 10 files and 999 subfolders of 10 files each), made once on the Linux
 # side in the build folder and reached through drive Z:, so that the test prefix (whose drive C

@@ -8,10 +8,11 @@
 #   BUILD_DIR defaults to build/windows; GALLERY is gui (the toolkit, default), ui (the
 #   program's own buttons, header bar, cards and icons), view (the View snapshot window on a
 #   generated snapshot) or compare (the Compare window on a comparison of two generated
-#   snapshots).
+#   snapshots) or regfind (the Find in Registry window after a search of keys it plants and
+#   removes again).
 set -euo pipefail
 
-[ $# -ge 1 ] && [ $# -le 3 ] || { echo "usage: $0 NAME [BUILD_DIR] [gui|ui|view|compare]" >&2; exit 2; }
+[ $# -ge 1 ] && [ $# -le 3 ] || { echo "usage: $0 NAME [BUILD_DIR] [gui|ui|view|compare|regfind]" >&2; exit 2; }
 name="$1"
 case "$name" in
   */* | "" | .*) echo "screenshot: NAME must be a plain file name" >&2; exit 2 ;;
@@ -28,7 +29,8 @@ case "${3:-gui}" in
   ui) exe="$build/tests/ui/test_ui.exe"; title='^Halvexa UI gallery$' ;;
   view) exe="$build/tests/viewer/window/test_viewer_ui.exe"; title='^View snapshot - Before the update$' ;;
   compare) exe="$build/tests/compare_ui/test_compare_ui.exe"; title='^Changes from Before install to After install$' ;;
-  *) echo "screenshot: GALLERY is gui, ui, view or compare" >&2; exit 2 ;;
+  regfind) exe="$build/tests/regfind_ui/test_regfind_ui.exe"; title='^Find in Registry$' ;;
+  *) echo "screenshot: GALLERY is gui, ui, view, compare or regfind" >&2; exit 2 ;;
 esac
 [ -f "$exe" ] || { echo "screenshot: $exe is missing (build its test target first)" >&2; exit 1; }
 for tool in xwd convert xdotool Xvfb; do
