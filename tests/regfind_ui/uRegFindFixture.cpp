@@ -19,37 +19,6 @@ std::wstring Parent(const std::wstring& APath) {
   return cut == std::wstring::npos ? std::wstring() : APath.substr(0, cut);
 }
 
-void AppendTree(HKEY AKey, const std::wstring& APath, std::vector<std::string>& ALines) {
-  ALines.push_back("[" + Utf8(APath) + "]");
-  std::map<std::wstring, std::string> values;
-  std::vector<wchar_t> name(16384);
-  std::vector<BYTE> data(1 << 20);
-  for (DWORD index = 0;; ++index) {
-    DWORD nameChars = static_cast<DWORD>(name.size());
-    DWORD type = 0;
-    DWORD bytes = static_cast<DWORD>(data.size());
-    if (::RegEnumValueW(AKey, index, name.data(), &nameChars, nullptr, &type, data.data(), &bytes) != ERROR_SUCCESS)
-      break;
-    std::string text = "|" + std::to_string(type) + "|";
-    for (DWORD i = 0; i < bytes; ++i) text += Format("%.2x", data[i]);
-    values[std::wstring(name.data(), nameChars)] = text;
-  }
-  for (const auto& [valueName, text] : values) ALines.push_back("  \"" + Utf8(valueName) + "\"" + text);
-  std::vector<std::wstring> subkeys;
-  for (DWORD index = 0;; ++index) {
-    DWORD nameChars = static_cast<DWORD>(name.size());
-    if (::RegEnumKeyExW(AKey, index, name.data(), &nameChars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-      break;
-    subkeys.emplace_back(name.data(), nameChars);
-  }
-  std::sort(subkeys.begin(), subkeys.end());
-  for (const std::wstring& subkey : subkeys) {
-    UniqueRegKey child;
-    if (::RegOpenKeyExW(AKey, subkey.c_str(), 0, KEY_READ, child.put()) != ERROR_SUCCESS) continue;
-    AppendTree(child.get(), APath.empty() ? subkey : APath + L"\\" + subkey, ALines);
-  }
-}
-
 // The key gets the access list ASddl describes; its owner (the test) may always change it again.
 void SetKeySddl(const std::wstring& APath, const wchar_t* ASddl) {
   UniqueRegKey key;
@@ -163,11 +132,9 @@ TSealedKey::~TSealedKey() {
 }
 
 std::vector<std::string> ReadTree(const std::wstring& APath) {
-  std::vector<std::string> lines;
   UniqueRegKey key;
-  if (::RegOpenKeyExW(HKEY_CURRENT_USER, APath.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS) return lines;
-  AppendTree(key.get(), {}, lines);
-  return lines;
+  if (::RegOpenKeyExW(HKEY_CURRENT_USER, APath.c_str(), 0, KEY_READ, key.put()) != ERROR_SUCCESS) return {};
+  return ReadRegistryTree(key.get());
 }
 
 void ImportWithRegedit(const std::string& AFile) {

@@ -19,40 +19,6 @@ namespace {
 using namespace std::string_literals;
 using test::Utf8;
 
-// Every key below the test key (by its path relative to it) with each value as
-// "name|type|hex bytes", in a stable order so that two trees compare as two lists.
-std::vector<std::string> ReadTree(HKEY key, const std::wstring& path = {}) {
-  std::vector<std::string> lines{"[" + Utf8(path) + "]"};
-  std::map<std::wstring, std::string> values;
-  std::vector<wchar_t> name(16384);
-  std::vector<BYTE> data(1 << 20);
-  for (DWORD index = 0;; ++index) {
-    DWORD nameChars = static_cast<DWORD>(name.size());
-    DWORD type = 0;
-    DWORD bytes = static_cast<DWORD>(data.size());
-    if (::RegEnumValueW(key, index, name.data(), &nameChars, nullptr, &type, data.data(), &bytes) != ERROR_SUCCESS)
-      break;
-    std::string text = "|" + std::to_string(type) + "|";
-    for (DWORD i = 0; i < bytes; ++i) text += Format("%.2x", data[i]);
-    values[std::wstring(name.data(), nameChars)] = text;
-  }
-  for (const auto& [valueName, text] : values) lines.push_back("  \"" + Utf8(valueName) + "\"" + text);
-  std::vector<std::wstring> subkeys;
-  for (DWORD index = 0;; ++index) {
-    DWORD nameChars = static_cast<DWORD>(name.size());
-    if (::RegEnumKeyExW(key, index, name.data(), &nameChars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-      break;
-    subkeys.emplace_back(name.data(), nameChars);
-  }
-  std::sort(subkeys.begin(), subkeys.end());
-  for (const std::wstring& subkey : subkeys) {
-    UniqueRegKey child;
-    if (::RegOpenKeyExW(key, subkey.c_str(), 0, KEY_READ, child.put()) != ERROR_SUCCESS) continue;
-    const std::vector<std::string> below = ReadTree(child.get(), path.empty() ? subkey : path + L"\\" + subkey);
-    lines.insert(lines.end(), below.begin(), below.end());
-  }
-  return lines;
-}
 
 struct TValueRef {
   std::string Key;  // relative to the test key, as ReadTree names it
@@ -128,7 +94,7 @@ protected:
     hit->Checked = true;
     FHits.push_back(std::move(hit));
   }
-  std::vector<std::string> Tree() const { return ReadTree(FRoot.Handle()); }
+  std::vector<std::string> Tree() const { return test::ReadRegistryTree(FRoot.Handle()); }
 };
 
 TEST_F(RegFileWriterWin32Test, BackupPutsBackEveryTypeAndRemovalTakesOnlyTheListedEntries) {

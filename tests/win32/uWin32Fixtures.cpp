@@ -1,9 +1,12 @@
 #include "tests/win32/uWin32Fixtures.h"
 
+#include <algorithm>
 #include <atomic>
 #include <initializer_list>
+#include <map>
 #include <stdexcept>
 
+#include "model/uUtil.h"
 #include "platform/uUnicode.h"
 
 namespace hx::test {
@@ -246,6 +249,39 @@ std::string Utf8(std::wstring_view text) {
 std::wstring Wide(std::string_view utf8) {
   std::u16string units = Utf8ToUtf16(utf8);
   return std::wstring(units.begin(), units.end());
+}
+
+std::vector<std::string> ReadRegistryTree(HKEY key, const std::wstring& path) {
+  std::vector<std::string> lines{"[" + Utf8(path) + "]"};
+  std::map<std::wstring, std::string> values;
+  std::vector<wchar_t> name(16384);
+  std::vector<BYTE> data(1 << 20);
+  for (DWORD index = 0;; ++index) {
+    DWORD nameChars = static_cast<DWORD>(name.size());
+    DWORD type = 0;
+    DWORD bytes = static_cast<DWORD>(data.size());
+    if (::RegEnumValueW(key, index, name.data(), &nameChars, nullptr, &type, data.data(), &bytes) != ERROR_SUCCESS)
+      break;
+    std::string text = "|" + std::to_string(type) + "|";
+    for (DWORD i = 0; i < bytes; ++i) text += Format("%.2x", data[i]);
+    values[std::wstring(name.data(), nameChars)] = text;
+  }
+  for (const auto& [valueName, text] : values) lines.push_back("  \"" + Utf8(valueName) + "\"" + text);
+  std::vector<std::wstring> subkeys;
+  for (DWORD index = 0;; ++index) {
+    DWORD nameChars = static_cast<DWORD>(name.size());
+    if (::RegEnumKeyExW(key, index, name.data(), &nameChars, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+      break;
+    subkeys.emplace_back(name.data(), nameChars);
+  }
+  std::sort(subkeys.begin(), subkeys.end());
+  for (const std::wstring& subkey : subkeys) {
+    UniqueRegKey child;
+    if (::RegOpenKeyExW(key, subkey.c_str(), 0, KEY_READ, child.put()) != ERROR_SUCCESS) continue;
+    const std::vector<std::string> below = ReadRegistryTree(child.get(), path.empty() ? subkey : path + L"\\" + subkey);
+    lines.insert(lines.end(), below.begin(), below.end());
+  }
+  return lines;
 }
 
 }  // namespace hx::test

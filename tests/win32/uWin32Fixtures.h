@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/win32/uWin32Handles.h"
 
@@ -36,6 +37,9 @@ private:
 };
 
 void SetRawValue(HKEY key, const std::wstring& name, DWORD type, std::string_view bytes);
+// Every key below key (by its path relative to it, "[path]") with each value as
+// "  \"name\"|type|hex bytes", in a stable order, so that two trees compare as two lists.
+std::vector<std::string> ReadRegistryTree(HKEY key, const std::wstring& path = {});
 
 // A subkey of a test key with an empty DACL, so that opening it for reading is denied. It is
 // given a DACL again when the guard ends, so that the test key can then be deleted.
