@@ -10,24 +10,6 @@ namespace hx {
 
 namespace {
 
-void AppendUtf8(char32_t cp, std::string& out) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // Appends the text upper-cased by the simple mapping. Ill-formed bytes and surrogates pass
 // unchanged, so the folded text of anything holds the folded needle exactly where the
 // original holds the needle.
@@ -63,9 +45,6 @@ void SortUniqueAscii(std::vector<std::string>& texts) {
                           [](const std::string& a, const std::string& b) { return SameTextAscii(a, b); }),
               texts.end());
 }
-
-constexpr const char* kRegistryRoots[] = {"HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE",
-                                          "HKEY_USERS", "HKEY_CURRENT_CONFIG"};
 
 }  // namespace
 
@@ -136,7 +115,7 @@ std::vector<TCompareTreeNode> BuildCompareTree(const TCompareRows& ARows, bool A
   }
   if (AFullTree) {
     files.insert(files.end(), ADrives.begin(), ADrives.end());
-    registry.insert(registry.end(), std::begin(kRegistryRoots), std::end(kRegistryRoots));
+    for (TRegRoot root : kAllRegRoots) registry.push_back(RegRootLongName(root));
   }
   SortUniqueAscii(files);
   SortUniqueAscii(registry);

@@ -3,14 +3,12 @@
 #include <stdexcept>
 #include <vector>
 
+#include "compare/uReportText.h"
 #include "model/uErrors.h"
-#include "platform/uFileStream.h"
 
 namespace hx {
 
 namespace {
-
-constexpr std::string_view kBom = "\xEF\xBB\xBF";
 
 const char* const kKindDigits[] = {"[0,\"", "[1,\"", "[2,\""};
 
@@ -18,23 +16,14 @@ const char* const kKindDigits[] = {"[0,\"", "[1,\"", "[2,\""};
 // the file never is.
 template <typename TOnLine>
 void ForEachLine(const std::string& APath, TOnLine&& AOnLine) {
-  TFileStream source;
-  if (!source.OpenRead(APath)) throw Exception("The file " + APath + " could not be read.");
   std::string pending;
-  std::string chunk(1 << 20, '\0');
-  bool first = true;
-  for (;;) {
-    const std::ptrdiff_t read = source.Read(chunk.data(), chunk.size());
-    if (read < 0) throw Exception("The file " + APath + " could not be read.");
-    if (read == 0) break;
-    pending.append(chunk.data(), static_cast<std::size_t>(read));
-    if (first && std::string_view(pending).substr(0, kBom.size()) == kBom) pending.erase(0, kBom.size());
-    first = false;
+  TReportWriter::ReadFileChunks(APath, [&](std::string_view chunk) {
+    pending.append(chunk);
     std::size_t start = 0;
     for (std::size_t end; (end = pending.find("\r\n", start)) != std::string::npos; start = end + 2)
       AOnLine(std::string_view(pending).substr(start, end - start));
     pending.erase(0, start);
-  }
+  });
   if (!pending.empty()) AOnLine(std::string_view(pending));
 }
 

@@ -257,6 +257,12 @@ TReportWriter::TReportWriter(std::string APath) : FPath(std::move(APath)) {
 
 void TReportWriter::AppendFileBytes(const std::string& APath) {
   Flush();
+  ReadFileChunks(APath, [this](std::string_view bytes) {
+    if (!FFile.Write(bytes.data(), bytes.size())) Fail();
+  });
+}
+
+void TReportWriter::ReadFileChunks(const std::string& APath, const std::function<void(std::string_view)>& AOnChunk) {
   TFileStream source;
   if (!source.OpenRead(APath)) throw Exception("The file " + APath + " could not be read.");
   std::string chunk(1 << 20, '\0');
@@ -269,7 +275,7 @@ void TReportWriter::AppendFileBytes(const std::string& APath) {
     // The mark is the first thing the section wrote, so the first read holds all of it.
     if (first && bytes.substr(0, kBom.size()) == kBom) bytes.remove_prefix(kBom.size());
     first = false;
-    if (!FFile.Write(bytes.data(), bytes.size())) Fail();
+    AOnChunk(bytes);
   }
 }
 

@@ -2,6 +2,7 @@
 // The report's text at its smallest: HTML escaping, numbers, shortened values, the fixed
 // vocabularies of categories and kinds, and the writer that puts UTF-8 lines into a file.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -67,6 +68,9 @@ public:
   }
   // Appends the bytes of another file, without a UTF-8 byte-order mark at its start.
   void AppendFileBytes(const std::string& APath);
+  // Calls AOnChunk with the bytes of a file the report wrote (one of its part files), front to
+  // back in pieces, without the UTF-8 byte-order mark at its start.
+  static void ReadFileChunks(const std::string& APath, const std::function<void(std::string_view)>& AOnChunk);
   // Writes out what is buffered and closes the file; AFlushToDisk before it is renamed.
   void Close(bool AFlushToDisk);
 

@@ -157,6 +157,36 @@ std::string Utf16ToUtf8(const char16_t* text, std::size_t count) {
   return result;
 }
 
+std::vector<uint8_t> Utf16LeBytesWithNul(std::string_view text) {
+  std::vector<uint8_t> bytes;
+  bytes.reserve(text.size() * 2 + 2);
+  DecodeWtf8(text, [&bytes](char16_t unit) {
+    bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
+    bytes.push_back(static_cast<uint8_t>(unit >> 8));
+  });
+  bytes.push_back(0);
+  bytes.push_back(0);
+  return bytes;
+}
+
+void AppendUtf8(char32_t cp, std::string& out) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+    return;
+  }
+  if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  }
+  out += static_cast<char>(0x80 | (cp & 0x3F));
+}
+
 std::string Utf16ToUtf8(std::u16string_view text) { return Utf16ToUtf8(text.data(), text.size()); }
 
 }  // namespace hx

@@ -3,8 +3,10 @@
 // read from the registry or a file name becomes its three-byte form and converts back to the
 // same code unit, so nothing read from the machine is altered on the way through.
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hx {
 
@@ -24,6 +26,12 @@ struct TUtf8Char {
 };
 // The character starting at text[pos]; pos must be inside the text.
 TUtf8Char DecodeUtf8At(std::string_view text, std::size_t pos);
+
+// The text as UTF-16 little-endian bytes with a terminating NUL: the data of a REG_SZ.
+std::vector<uint8_t> Utf16LeBytesWithNul(std::string_view text);
+
+// Appends the code point's UTF-8 bytes; a surrogate code point gets its three-byte WTF-8 form.
+void AppendUtf8(char32_t codePoint, std::string& out);
 
 // The number of UTF-16 code units the text occupies: "characters" as the system counts them.
 std::size_t Utf16Length(std::string_view text);

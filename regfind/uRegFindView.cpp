@@ -82,14 +82,7 @@ bool WriteRegeditLastKey(const TRegHit& AHit) {
   if (registry.CreateKey(registry.Root(TRegRootKey::CurrentUser), kRegeditAppletKey, kKeyAllAccess, handle) != 0)
     return false;
   TRegKey key(registry, handle);
-  std::u16string text = Utf8ToUtf16(RegeditLastKey(AHit));
-  text.push_back(u'\0');
-  std::vector<uint8_t> bytes;
-  bytes.reserve(text.size() * 2);
-  for (char16_t unit : text) {
-    bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
-    bytes.push_back(static_cast<uint8_t>(unit >> 8));
-  }
+  const std::vector<uint8_t> bytes = Utf16LeBytesWithNul(RegeditLastKey(AHit));
   return registry.SetValue(key.Handle(), kRegeditLastKeyValue, kRegSz, bytes.data(),
                            static_cast<uint32_t>(bytes.size())) == 0;
 }

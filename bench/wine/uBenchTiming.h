@@ -41,6 +41,14 @@ TTime Measure(Work&& work) {
   return {SecondsSince(start), ProcessCpuSeconds() - cpu};
 }
 
+// Wall-clock milliseconds of one measure.
+template <typename Work>
+double Milliseconds(Work&& work) {
+  const TClock::time_point start = TClock::now();
+  work();
+  return SecondsSince(start) * 1000;
+}
+
 inline double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   return values[values.size() / 2];

@@ -31,15 +31,10 @@
 namespace {
 
 using hx::bench::Median;
+using hx::bench::Milliseconds;
 
 constexpr int kRepetitions = 5;
 constexpr int kPages = 50;
-
-double Milliseconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 int64_t PrivateBytes() {
   PROCESS_MEMORY_COUNTERS_EX counters{};

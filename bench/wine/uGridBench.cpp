@@ -22,18 +22,13 @@
 namespace {
 
 using hx::bench::Median;
+using hx::bench::Milliseconds;
 
 using namespace hx::gui;
 
 constexpr int kRows = 500000;
 constexpr int kRepetitions = 7;
 constexpr int kPages = 50;
-
-double Milliseconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 class TBenchForm : public TForm {
 public:

@@ -29,15 +29,10 @@
 namespace {
 
 using hx::bench::Median;
+using hx::bench::Milliseconds;
 
 constexpr int kRepetitions = 5;
 constexpr int kPages = 50;
-
-double Milliseconds(const std::function<void()>& work) {
-  const auto start = std::chrono::steady_clock::now();
-  work();
-  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
 
 void Repaint(hx::gui::TWinControl& control) {
   ::RedrawWindow(control.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);

@@ -28,14 +28,9 @@
 namespace {
 
 using hx::bench::Median;
+using hx::bench::Milliseconds;
 
 constexpr int kRepetitions = 7;
-
-double Milliseconds(const std::function<void()>& work) {
-  const auto start = hx::bench::TClock::now();
-  work();
-  return hx::bench::SecondsSince(start) * 1000;
-}
 
 void RefreshFigures(const std::string& path, hx::TViewCategory category, const char* search) {
   hx::TViewSnapshotModel model;

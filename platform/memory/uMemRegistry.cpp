@@ -226,15 +226,7 @@ void TMemRegistry::SetValueBytes(std::string_view keyPath, std::string_view name
 
 void TMemRegistry::SetStringValue(std::string_view keyPath, std::string_view name, std::string_view text,
                                   uint32_t type) {
-  std::u16string units = Utf8ToUtf16(text);
-  units.push_back(u'\0');
-  std::vector<uint8_t> bytes;
-  bytes.reserve(units.size() * 2);
-  for (char16_t unit : units) {
-    bytes.push_back(static_cast<uint8_t>(unit & 0xFF));
-    bytes.push_back(static_cast<uint8_t>(unit >> 8));
-  }
-  SetValueBytes(keyPath, name, type, std::move(bytes));
+  SetValueBytes(keyPath, name, type, Utf16LeBytesWithNul(text));
 }
 
 void TMemRegistry::SetDwordValue(std::string_view keyPath, std::string_view name, uint32_t value) {

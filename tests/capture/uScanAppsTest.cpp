@@ -13,6 +13,7 @@
 #include "platform/memory/uMemRegistry.h"
 #include "platform/uPlatform.h"
 #include "uScanTestSupport.h"
+#include "tests/support/uForwardingRegistry.h"
 
 namespace hx {
 namespace {
@@ -275,42 +276,18 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Passes every call on, and fails one value's query by raising: a failure that is not the
 // registry's answer about the machine (memory running out inside the platform layer).
-class TRaisingRegistry : public IRegistry {
+class TRaisingRegistry : public test::TForwardingRegistry {
 public:
   TRaisingRegistry(TMemRegistry& inner, std::string valueName, std::function<void()> raise)
-      : FInner(inner), FValueName(std::move(valueName)), FRaise(std::move(raise)) {}
+      : TForwardingRegistry(inner), FValueName(std::move(valueName)), FRaise(std::move(raise)) {}
 
-  TRegHandle Root(TRegRootKey root) override { return FInner.Root(root); }
-  bool IsRoot(TRegHandle key) const override { return FInner.IsRoot(key); }
-  int32_t OpenKey(TRegHandle parent, std::string_view subPath, uint32_t access, TRegHandle& key) override {
-    return FInner.OpenKey(parent, subPath, access, key);
-  }
-  int32_t CreateKey(TRegHandle parent, std::string_view subPath, uint32_t access, TRegHandle& key) override {
-    return FInner.CreateKey(parent, subPath, access, key);
-  }
-  void CloseKey(TRegHandle key) override { FInner.CloseKey(key); }
-  int32_t EnumKey(TRegHandle key, uint32_t index, uint32_t nameChars, std::string& name) override {
-    return FInner.EnumKey(key, index, nameChars, name);
-  }
-  int32_t EnumValue(TRegHandle key, uint32_t index, uint32_t nameChars, std::string& name, uint32_t* type,
-                    uint8_t* data, uint32_t* dataBytes) override {
-    return FInner.EnumValue(key, index, nameChars, name, type, data, dataBytes);
-  }
   int32_t QueryValue(TRegHandle key, std::string_view name, uint32_t* type, uint8_t* data,
                      uint32_t* dataBytes) override {
     if (name == FValueName && data) FRaise();
-    return FInner.QueryValue(key, name, type, data, dataBytes);
-  }
-  int32_t QueryLastWriteTime(TRegHandle key, int64_t& fileTime) override {
-    return FInner.QueryLastWriteTime(key, fileTime);
-  }
-  int32_t SetValue(TRegHandle key, std::string_view name, uint32_t type, const uint8_t* data,
-                   uint32_t dataBytes) override {
-    return FInner.SetValue(key, name, type, data, dataBytes);
+    return TForwardingRegistry::QueryValue(key, name, type, data, dataBytes);
   }
 
 private:
-  TMemRegistry& FInner;
   std::string FValueName;
   std::function<void()> FRaise;
 };

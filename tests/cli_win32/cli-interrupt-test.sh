@@ -24,15 +24,20 @@ fail() { echo "FAILED: $*"; echo "--- stderr"; cat "$work/err"; exit 1; }
 mkdir "$work/snaps"
 # Wine maps the Linux root to Z:.
 folder="Z:${work//\//\\}\\snaps"
-"$scripts/wine-run.sh" "$exe" snapshot --registry all --drives all --folder "$folder" >"$work/out" 2>"$work/err" &
-pid=$!
+# Starts a full capture in the background (its pid in $pid) and returns once it has begun
+# writing its temporary file.
+start_capture() {
+  "$scripts/wine-run.sh" "$exe" snapshot --registry all --drives all --folder "$folder" >"$work/out" 2>"$work/err" &
+  pid=$!
+  for _ in $(seq 600); do
+    compgen -G "$work/snaps/*.hxsnap.tmp" >/dev/null && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  compgen -G "$work/snaps/*.hxsnap.tmp" >/dev/null || fail "the capture never started writing"
+}
 
-for _ in $(seq 600); do
-  compgen -G "$work/snaps/*.hxsnap.tmp" >/dev/null && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-compgen -G "$work/snaps/*.hxsnap.tmp" >/dev/null || fail "the capture never started writing"
+start_capture
 kill -INT "$pid"
 wait "$pid"
 status=$?
@@ -44,14 +49,7 @@ grep -q "The snapshot was cancelled." "$work/err" || fail "no cancel message"
 [ -z "$(ls -A "$work/snaps")" ] || fail "left behind: $(ls -A "$work/snaps")"
 echo "PASSED: Ctrl+C ended the capture with 130 and left nothing"
 
-"$scripts/wine-run.sh" "$exe" snapshot --registry all --drives all --folder "$folder" >"$work/out" 2>"$work/err" &
-pid=$!
-for _ in $(seq 600); do
-  compgen -G "$work/snaps/*.hxsnap.tmp" >/dev/null && break
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-compgen -G "$work/snaps/*.hxsnap.tmp" >/dev/null || fail "the capture never started writing"
+start_capture
 kill -TERM "$pid"
 wait "$pid"
 pid=""

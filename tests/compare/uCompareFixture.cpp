@@ -7,6 +7,13 @@
 
 namespace hx::test {
 
+TShape Plus(TShape ABase, const TShape& AMore) {
+  ABase.Keys.insert(ABase.Keys.end(), AMore.Keys.begin(), AMore.Keys.end());
+  ABase.Files.insert(ABase.Files.end(), AMore.Files.begin(), AMore.Files.end());
+  ABase.Objects.insert(ABase.Objects.end(), AMore.Objects.begin(), AMore.Objects.end());
+  return ABase;
+}
+
 void BuildShapeSnapshot(const std::string& APath, const TShape& AShape) {
   TSnapshotScope scope;
   TSnapshotBuilder builder(APath, "test", &scope);

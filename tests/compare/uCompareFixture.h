@@ -36,6 +36,9 @@ struct TShape {
   std::vector<TShapeObject> Objects;
 };
 
+// The base with the keys, files and objects of more appended.
+TShape Plus(TShape ABase, const TShape& AMore);
+
 void BuildShapeSnapshot(const std::string& APath, const TShape& AShape);
 
 // Builds older.hxsnap and newer.hxsnap in the folder, compares them with the limit (0: none),

@@ -11,6 +11,7 @@
 namespace hx {
 namespace {
 
+using test::Plus;
 using test::TShape;
 using test::TShapeFile;
 using test::TShapeKey;
@@ -20,13 +21,6 @@ const TShape kBase{{{"HKEY_LOCAL_MACHINE", {}},
                     {"HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor", {{"Path", test::kRegSz, "C:\\Vendor"}}}},
                    {{"C:\\", true, 0, 0, 0x10}, {"C:\\Data", true, 0, 0, 0x10}},
                    {}};
-
-TShape Plus(TShape ABase, const TShape& AMore) {
-  ABase.Keys.insert(ABase.Keys.end(), AMore.Keys.begin(), AMore.Keys.end());
-  ABase.Files.insert(ABase.Files.end(), AMore.Files.begin(), AMore.Files.end());
-  ABase.Objects.insert(ABase.Objects.end(), AMore.Objects.begin(), AMore.Objects.end());
-  return ABase;
-}
 
 std::vector<std::string> Captions(const std::vector<TCompareTreeNode>& nodes) {
   std::vector<std::string> result;

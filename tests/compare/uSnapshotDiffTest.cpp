@@ -30,13 +30,7 @@ using TKeyShape = test::TShapeKey;
 using TFileShape = test::TShapeFile;
 using TObjectShape = test::TShapeObject;
 using TSnapShape = test::TShape;
-
-TSnapShape Plus(TSnapShape ABase, const TSnapShape& AMore) {
-  ABase.Keys.insert(ABase.Keys.end(), AMore.Keys.begin(), AMore.Keys.end());
-  ABase.Files.insert(ABase.Files.end(), AMore.Files.begin(), AMore.Files.end());
-  ABase.Objects.insert(ABase.Objects.end(), AMore.Objects.begin(), AMore.Objects.end());
-  return ABase;
-}
+using test::Plus;
 
 void BuildSnapshot(const std::string& APath, const TSnapShape& AShape) { test::BuildShapeSnapshot(APath, AShape); }
 

@@ -35,6 +35,7 @@ using gui::test::ClickAt;
 using gui::test::PressKey;
 using gui::test::Pump;
 using gui::test::PumpUntil;
+using test::Plus;
 using test::TShape;
 
 const TShape kBase{{{"HKEY_LOCAL_MACHINE", {}},
@@ -42,13 +43,6 @@ const TShape kBase{{{"HKEY_LOCAL_MACHINE", {}},
                     {"HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor", {{"Path", test::kRegSz, "C:\\Vendor"}}}},
                    {{"C:\\", true, 0, 0, 0x10}, {"C:\\Data", true, 0, 0, 0x10}},
                    {}};
-
-TShape Plus(TShape ABase, const TShape& AMore) {
-  ABase.Keys.insert(ABase.Keys.end(), AMore.Keys.begin(), AMore.Keys.end());
-  ABase.Files.insert(ABase.Files.end(), AMore.Files.begin(), AMore.Files.end());
-  ABase.Objects.insert(ABase.Objects.end(), AMore.Objects.begin(), AMore.Objects.end());
-  return ABase;
-}
 
 std::string Count(int64_t n) { return FormatCount(n, System().ThousandSeparator()); }
 

@@ -13,6 +13,7 @@
 #include "platform/memory/uMemSystem.h"
 #include "platform/uPlatform.h"
 #include "platform/uWinErrors.h"
+#include "tests/support/uForwardingRegistry.h"
 
 namespace hx {
 namespace {
@@ -87,44 +88,21 @@ std::vector<uint8_t> Utf16Bytes(std::u16string_view units) {
 
 // The fake registry with hooks on opening a key and on enumerating a value, so that a test
 // can ask the work to stop at an exact point of the walk.
-class THookedRegistry : public IRegistry {
+class THookedRegistry : public test::TForwardingRegistry {
 public:
-  explicit THookedRegistry(TMemRegistry& inner) : FInner(inner) {}
+  using TForwardingRegistry::TForwardingRegistry;
   std::function<void(std::string_view subPath)> OnOpen;
   std::function<void(uint32_t index)> OnEnumValue;
 
-  TRegHandle Root(TRegRootKey root) override { return FInner.Root(root); }
-  bool IsRoot(TRegHandle key) const override { return FInner.IsRoot(key); }
   int32_t OpenKey(TRegHandle parent, std::string_view subPath, uint32_t access, TRegHandle& key) override {
     if (OnOpen) OnOpen(subPath);
-    return FInner.OpenKey(parent, subPath, access, key);
-  }
-  int32_t CreateKey(TRegHandle parent, std::string_view subPath, uint32_t access, TRegHandle& key) override {
-    return FInner.CreateKey(parent, subPath, access, key);
-  }
-  void CloseKey(TRegHandle key) override { FInner.CloseKey(key); }
-  int32_t EnumKey(TRegHandle key, uint32_t index, uint32_t nameChars, std::string& name) override {
-    return FInner.EnumKey(key, index, nameChars, name);
+    return TForwardingRegistry::OpenKey(parent, subPath, access, key);
   }
   int32_t EnumValue(TRegHandle key, uint32_t index, uint32_t nameChars, std::string& name, uint32_t* type,
                     uint8_t* data, uint32_t* dataBytes) override {
     if (OnEnumValue) OnEnumValue(index);
-    return FInner.EnumValue(key, index, nameChars, name, type, data, dataBytes);
+    return TForwardingRegistry::EnumValue(key, index, nameChars, name, type, data, dataBytes);
   }
-  int32_t QueryValue(TRegHandle key, std::string_view name, uint32_t* type, uint8_t* data,
-                     uint32_t* dataBytes) override {
-    return FInner.QueryValue(key, name, type, data, dataBytes);
-  }
-  int32_t QueryLastWriteTime(TRegHandle key, int64_t& fileTime) override {
-    return FInner.QueryLastWriteTime(key, fileTime);
-  }
-  int32_t SetValue(TRegHandle key, std::string_view name, uint32_t type, const uint8_t* data,
-                   uint32_t dataBytes) override {
-    return FInner.SetValue(key, name, type, data, dataBytes);
-  }
-
-private:
-  TMemRegistry& FInner;
 };
 
 // --- the matcher
