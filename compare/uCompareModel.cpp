@@ -204,18 +204,6 @@ std::string EmptyDetailText(std::size_t ARowCount, bool AHideBackground, bool AS
   return "No changes match the current filter.";
 }
 
-std::string ShowNulCharacters(std::string_view AText) {
-  std::string text;
-  text.reserve(AText.size());
-  for (char c : AText) {
-    if (c == '\0')
-      text += "\xE2\x90\x80";
-    else
-      text += c;
-  }
-  return text;
-}
-
 bool FitValueColumns(const TCompareRows& ARows, const std::vector<uint32_t>& AVisible, int ASpace, int AMinimum,
                      int& AOldWidth, int& ANewWidth) {
   bool hasOld = false, hasNew = false;

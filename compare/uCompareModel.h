@@ -103,9 +103,6 @@ std::string DetailText(const TCompareRows& ARows, std::size_t AIndex);
 // The detail memo without a row: no differences at all, all of them background, or none
 // matching the filter.
 std::string EmptyDetailText(std::size_t ARowCount, bool AHideBackground, bool ASearchEmpty, bool AKindAll);
-// The text with every NUL shown as the symbol for null (U+2400): the system's text boxes and
-// drawing end a text at its first NUL, and a name from the registry may hold one.
-std::string ShowNulCharacters(std::string_view AText);
 
 inline constexpr const char* kDetailPrompt = "Select a change to see the full old and new values.";
 

@@ -335,4 +335,16 @@ bool IsSameOrUnderPath(std::string_view path, std::string_view folder) {
 
 std::string FirstPathSegment(std::string_view path) { return std::string(path.substr(0, path.find('\\'))); }
 
+std::string ShowNulCharacters(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (char c : text) {
+    if (c == '\0')
+      shown += "\xE2\x90\x80";
+    else
+      shown += c;
+  }
+  return shown;
+}
+
 }  // namespace hx

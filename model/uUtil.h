@@ -24,6 +24,9 @@ std::optional<TDateTime> ParseCreatedLocal(std::string_view text);
 std::string SanitizeFileName(std::string_view name);
 std::string RegTypeName(uint32_t type);
 std::string EscapeControlChars(std::string_view text);
+// The text with every NUL shown as the symbol for null (U+2400): the system's text boxes and
+// drawing end a text at its first NUL, and a name from the registry may hold one.
+std::string ShowNulCharacters(std::string_view text);
 std::string Utf16BytesToText(const uint8_t* bytes, std::size_t offset, std::ptrdiff_t count);
 std::string RenderRegData(uint32_t type, const uint8_t* bytes, std::size_t count);
 inline std::string RenderRegData(uint32_t type, const std::vector<uint8_t>& bytes) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "compare/uNoiseFilter.h"
+#include "model/uUtil.h"
 #include "platform/memory/uMemSystem.h"
 #include "platform/uPlatform.h"
 #include "tests/support/uTempFolder.h"

@@ -15,6 +15,7 @@
 #include "compare/uCompareModel.h"
 #include "compare/uIgnoreList.h"
 #include "compare/uNoiseFilter.h"
+#include "model/uUtil.h"
 #include "compare/window/uCompare.h"
 #include "compare/window/uIgnoreDialog.h"
 #include "gui/uApplication.h"

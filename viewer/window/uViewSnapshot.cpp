@@ -283,14 +283,7 @@ void TfrmViewSnapshot::PageLoaded() {
   ShowDetail(FGrid->Row());
 }
 
-// A window's text ends at its first NUL, which a registry name may hold: the pane shows the
-// symbol for it instead, so that nothing after it goes missing.
-void TfrmViewSnapshot::ShowDetail(int AGridRow) {
-  std::string text = FModel.DetailText(AGridRow - 1);
-  for (std::size_t at = text.find('\0'); at != std::string::npos; at = text.find('\0', at))
-    text.replace(at, 1, "\xE2\x90\x80");
-  FDetailMemo->SetText(text);
-}
+void TfrmViewSnapshot::ShowDetail(int AGridRow) { FDetailMemo->SetText(ShowNulCharacters(FModel.DetailText(AGridRow - 1))); }
 
 void TfrmViewSnapshot::DrawCell(gui::TCanvas& ACanvas, int ACol, int ARow, const RECT& ARect,
                                 gui::TGridDrawState AState) {
