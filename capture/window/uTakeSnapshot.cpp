@@ -334,10 +334,10 @@ void TfrmTakeSnapshot::StartCapture() {
   SaveScanChoice(fullScan, FItems.KeptUnticked());
   std::string target;
   try {
+    // A folder that cannot be made is named now, not when the capture first writes into it,
+    // and is not saved as the place for the next snapshots.
+    if (!ForceDirectories(folder)) throw Exception("The folder " + folder + " could not be created.");
     SetSnapshotFolder(folder);
-    // The folder is made on the way; a folder that cannot be made is named now, not when the
-    // capture first writes into it.
-    if (!DirectoryExists(folder)) throw Exception("The folder " + folder + " could not be created.");
     target = MakeSnapshotPath(folder, name);
   } catch (const Exception& e) {
     gui::MessageDlg(std::string(kTakeFolderFailed) + "\r\n\r\n" + e.Message(), gui::mtError);
