@@ -217,11 +217,6 @@ void TfrmTakeSnapshot::SetSuggestedName(const std::string& AName) {
   if (!AName.empty()) FNameEdit->SetText(AName);
 }
 
-gui::TTreeNode* TfrmTakeSnapshot::NodeOf(int AIndex) const {
-  const std::vector<gui::TTreeNode*> nodes = FScopeTree->Nodes();
-  return AIndex >= 0 && AIndex < static_cast<int>(nodes.size()) ? nodes[static_cast<std::size_t>(AIndex)] : nullptr;
-}
-
 // ---- The tree --------------------------------------------------------------------------------
 
 void TfrmTakeSnapshot::BuildTree() {
