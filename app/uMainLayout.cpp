@@ -46,7 +46,7 @@ gui::TPanel* CardBorder(gui::TPanel* ACard) { return static_cast<gui::TPanel*>(A
 
 }  // namespace
 
-TfrmMain::TfrmMain() : gui::TForm(nullptr), FTakeSnapshotStep(ShowTakeSnapshot) {
+TfrmMain::TfrmMain() : gui::TForm(nullptr), FTakeSnapshotStep(ShowTakeSnapshot), FCompareWork(CompareAndSort) {
   SetCaption("Halvexa");
   SetHelpKeyword("index");
   SetBorderStyle(gui::bsSizeable);
