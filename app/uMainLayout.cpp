@@ -69,6 +69,11 @@ TfrmMain::TfrmMain() : gui::TForm(nullptr), FTakeSnapshotStep(ShowTakeSnapshot),
   RefreshList();
   FLast = TLastComparison::Load();
   UpdateLastPanel();
+  // The keyboard starts where the user acts first: the list, or Take Snapshot when it is empty.
+  if (FSnapshots.empty())
+    SetActiveControl(FEmptyButton);
+  else
+    SetActiveControl(FSnapshotsList);
 }
 
 TfrmMain::~TfrmMain() = default;

@@ -24,8 +24,9 @@ int RunMainGallery(bool AEmpty) {
   TfrmMain form;
   if (!AEmpty) {
     form.SnapshotsList().ClearSelection();
+    // Before and After install, which puts them into the pickers.
+    form.SnapshotsList().SetSelected(1, true);
     form.SnapshotsList().SetSelected(2, true);
-    form.SnapshotsList().SetSelected(3, true);
   }
   form.Show();
   ::UpdateWindow(form.Handle());
