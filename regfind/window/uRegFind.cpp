@@ -1,7 +1,6 @@
 #include "regfind/window/uRegFind.h"
 
-#include <cstdint>
-#include <vector>
+#include <string>
 
 #include "gui/uApplication.h"
 #include "gui/uDialogs.h"
@@ -173,7 +172,9 @@ void TfrmRegFind::BuildDetail() {
 }
 
 void TfrmRegFind::BuildList() {
-  FList = Make<gui::TListView>();
+  // Owner data: the hits are the rows, so nothing is copied into the list and filling or
+  // ticking 20,000 of them costs what the rows on screen cost.
+  FList = Make<gui::TListView>(true);
   FList->SetAlign(gui::alClient);
   FList->SetCheckBoxes(true);
   FList->SetMultiSelect(false);
@@ -187,7 +188,10 @@ void TfrmRegFind::BuildList() {
   FList->AddColumn("Data", 260);
   FList->AddColumn("Changed", 120);
   FList->SetRowHeight(24);
-  FList->OnItemChecked = [this](int row) { RowTicked(row); };
+  FList->OnData = [this](int row, int column) { return CellText(row, column); };
+  FList->OnGetChecked = [this](int row) { return HitOfRow(row).Checked; };
+  FList->OnSetChecked = [this](int row, bool on) { HitOfRow(row).Checked = on; };
+  FList->OnItemChecked = [this](int) { UpdateSummary(); };
   FList->OnSelectionChange = [this] { ShowSelected(); };
   FList->OnDrawItem = [this](gui::TListDrawItem& draw) { DrawRow(draw); };
   FList->OnDrawSubItem = [this](gui::TListDrawItem& draw) { DrawCell(draw); };
@@ -198,9 +202,20 @@ void TfrmRegFind::SetWord(std::string_view AWord) {
   if (!AWord.empty()) FEdit->SetText(AWord);
 }
 
-// The list holds the hits in their order (it never sorts), so a row's number is its hit's index;
-// asking the list for the row's data would cost a message for every row drawn or ticked.
+// The list shows the hits in their order (it never sorts), so a row's number is its hit's index.
 TRegHit& TfrmRegFind::HitOfRow(int ARow) const { return *FHits.at(static_cast<std::size_t>(ARow)); }
+
+std::string TfrmRegFind::CellText(int ARow, int AColumn) const {
+  const TRegHit& hit = HitOfRow(ARow);
+  switch (AColumn) {
+    case 0: return RatingCaption(hit.Rating);
+    case 1: return hit.KeyPath;
+    case 2: return HitValueColumn(hit);
+    case 3: return HitDataColumn(hit);
+    case 4: return HitChangedColumn(hit);
+    default: return {};
+  }
+}
 
 TRegSearchOptions TfrmRegFind::ReadOptions() const {
   TRegSearchOptions options;
@@ -247,15 +262,9 @@ void TfrmRegFind::SetResults(TRegHitList&& AHits, std::string ASearchText, TRegS
 
 void TfrmRegFind::FillList() {
   FFilling = true;
-  FList->BeginUpdate();
+  // Emptied first, so the new rows start unselected and at the top.
   FList->Clear();
-  for (const auto& hit : FHits) {
-    const int row = FList->AddItem(RatingCaption(hit->Rating),
-                                   {hit->KeyPath, HitValueColumn(*hit), HitDataColumn(*hit), HitChangedColumn(*hit)},
-                                   reinterpret_cast<std::intptr_t>(hit.get()));
-    if (hit->Checked) FList->SetChecked(row, true);
-  }
-  FList->EndUpdate();
+  FList->SetItemCount(static_cast<int>(FHits.size()));
   FFilling = false;
   FDetail->SetText(kRegFindDetailPrompt);
   FDetailEdge->SetColor(clUiBorder);
@@ -280,23 +289,10 @@ void TfrmRegFind::ShowSelected() {
   FDetailEdge->SetColor(RatingText(hit.Rating));
 }
 
-void TfrmRegFind::RowTicked(int ARow) {
-  if (FFilling) return;
-  HitOfRow(ARow).Checked = FList->Checked(ARow);
-  UpdateSummary();
-}
-
 void TfrmRegFind::SetTicks(void (*ARule)(TRegHitList&)) {
-  // The list's ticks follow the hits' at all times, so only the ticks the rule changed are set.
-  std::vector<char> before(FHits.size());
-  for (std::size_t i = 0; i < FHits.size(); ++i) before[i] = FHits[i]->Checked;
+  // The list shows the hits' own ticks: the rows on screen are drawn again with the new ones.
   ARule(FHits);
-  FFilling = true;
-  FList->BeginUpdate();
-  for (std::size_t i = 0; i < FHits.size(); ++i)
-    if (FHits[i]->Checked != static_cast<bool>(before[i])) FList->SetChecked(static_cast<int>(i), FHits[i]->Checked);
-  FList->EndUpdate();
-  FFilling = false;
+  FList->Invalidate();
   UpdateSummary();
 }
 

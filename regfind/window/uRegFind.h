@@ -79,7 +79,7 @@ private:
   void FillList();
   void UpdateSummary();
   void ShowSelected();
-  void RowTicked(int ARow);
+  std::string CellText(int ARow, int AColumn) const;
   void SetTicks(void (*ARule)(TRegHitList&));
   void OpenInRegedit();
   void CreateRegFiles();
