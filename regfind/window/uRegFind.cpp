@@ -374,13 +374,51 @@ void TfrmRegFind::DrawCell(gui::TListDrawItem& ADraw) {
 void TfrmRegFind::DrawBadgeOver(gui::TCanvas& ACanvas, int ARow) {
   const TRegRating rating = HitOfRow(ARow).Rating;
   const RECT label = FList->ItemRect(ARow, LVIR_LABEL);
+  const int width = label.right - label.left;
+  const int height = label.bottom - label.top;
+  if (width <= 0 || height <= 0) return;
   // A selected row is drawn in the system's colours, whatever the caption was given: the
   // caption goes under the row's own background, taken from past its end, before the badge.
   const COLORREF background =
       ::GetPixel(ACanvas.Handle(), label.right - ScalePx(3), (label.top + label.bottom) / 2);
-  TUiCanvas canvas(ACanvas);
-  if (background != CLR_INVALID) canvas.FillSolid(label, static_cast<TColor>(background));
-  DrawBadge(canvas, label, RatingCaption(rating), RatingText(rating), RatingFill(rating), true, GetUiPpi());
+  if (background == CLR_INVALID) {
+    TUiCanvas canvas(ACanvas);
+    DrawBadge(canvas, label, RatingCaption(rating), RatingText(rating), RatingFill(rating), true, GetUiPpi());
+    return;
+  }
+  const HBITMAP image = BadgeImage(ACanvas.Handle(), rating, background, width, height);
+  gui::UniqueMemoryDc source(::CreateCompatibleDC(ACanvas.Handle()));
+  if (!image || !source) return;
+  const HGDIOBJ previous = ::SelectObject(source.get(), image);
+  ::BitBlt(ACanvas.Handle(), label.left, label.top, width, height, source.get(), 0, 0, SRCCOPY);
+  ::SelectObject(source.get(), previous);
+}
+
+HBITMAP TfrmRegFind::BadgeImage(HDC ATarget, TRegRating ARating, COLORREF ABackground, int AWidth, int AHeight) {
+  if (FBadgeSize.cx != AWidth || FBadgeSize.cy != AHeight) {
+    FBadges.clear();
+    FBadgeSize = {AWidth, AHeight};
+  }
+  for (const TBadgeImage& badge : FBadges)
+    if (badge.Rating == ARating && badge.Background == ABackground) return badge.Bitmap.get();
+  // Made like the surface it is copied to, so that it is drawn exactly as it would be there.
+  gui::UniqueBitmap bitmap(::CreateCompatibleBitmap(ATarget, AWidth, AHeight));
+  gui::UniqueMemoryDc dc(::CreateCompatibleDC(ATarget));
+  if (!bitmap || !dc) return nullptr;
+  const HGDIOBJ previous = ::SelectObject(dc.get(), bitmap.get());
+  {
+    gui::TCanvas target(dc.get());
+    target.SetFont(FList->Font());
+    TUiCanvas canvas(target);
+    const RECT cell{0, 0, AWidth, AHeight};
+    canvas.FillSolid(cell, static_cast<TColor>(ABackground));
+    DrawBadge(canvas, cell, RatingCaption(ARating), RatingText(ARating), RatingFill(ARating), true, GetUiPpi());
+  }
+  ::SelectObject(dc.get(), previous);
+  // Five ratings on a row's two or three backgrounds; anything beyond is a theme's doing.
+  if (FBadges.size() >= 32) FBadges.clear();
+  FBadges.push_back({ARating, ABackground, std::move(bitmap)});
+  return FBadges.back().Bitmap.get();
 }
 
 void ShowFindInRegistry(gui::TForm* AOwner, std::string_view AWord) {
