@@ -1,5 +1,7 @@
 #include "gui/uListView.h"
 
+#include <windowsx.h>
+
 #include "platform/win32/uWin32Text.h"
 
 namespace hx::gui {
@@ -40,7 +42,10 @@ void TListView::SetColumnWidth(int column, int width) {
 
 void TListView::SetCheckBoxes(bool on) {
   FCheckBoxes = on;
+  // The style gives the list its two box images; an owner-data list cannot keep a state, so it
+  // asks for each row's image as it draws the row (LVN_GETDISPINFO).
   ::SendMessageW(Handle(), LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_CHECKBOXES, on ? LVS_EX_CHECKBOXES : 0);
+  if (FOwnerData) ::SendMessageW(Handle(), LVM_SETCALLBACKMASK, on ? LVIS_STATEIMAGEMASK : 0, 0);
 }
 
 void TListView::SetRowHeight(int height) {
@@ -111,11 +116,19 @@ std::intptr_t TListView::ItemData(int item) const {
 }
 
 bool TListView::Checked(int item) const {
+  if (FOwnerData) return OwnerTicks() && OnGetChecked && item >= 0 && item < ItemCount() && OnGetChecked(item);
   const auto state = ::SendMessageW(Handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(item), LVIS_STATEIMAGEMASK);
   return ((state & LVIS_STATEIMAGEMASK) >> 12) == 2;
 }
 
 void TListView::SetChecked(int item, bool on) {
+  if (FOwnerData) {
+    if (!OwnerTicks() || item < 0 || item >= ItemCount() || Checked(item) == on) return;
+    Fire(OnSetChecked, item, on);
+    RedrawItem(item);
+    Fire(OnItemChecked, item);
+    return;
+  }
   LVITEMW change{};
   change.stateMask = LVIS_STATEIMAGEMASK;
   change.state = INDEXTOSTATEIMAGEMASK(on ? 2 : 1);
@@ -125,6 +138,23 @@ void TListView::SetChecked(int item, bool on) {
 void TListView::SetItemCount(int count) {
   ::SendMessageW(Handle(), LVM_SETITEMCOUNT, static_cast<WPARAM>(count), 0);
   Invalidate();
+}
+
+void TListView::RedrawItem(int item) {
+  ::SendMessageW(Handle(), LVM_REDRAWITEMS, static_cast<WPARAM>(item), static_cast<LPARAM>(item));
+}
+
+void TListView::ToggleOwnerTick(int item) {
+  if (item >= 0) SetChecked(item, !Checked(item));
+}
+
+int TListView::TickBoxAt(LPARAM point) const {
+  LVHITTESTINFO hit{};
+  hit.pt = {GET_X_LPARAM(point), GET_Y_LPARAM(point)};
+  const int item = static_cast<int>(::SendMessageW(Handle(), LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
+  return item >= 0 && (hit.flags & LVHT_ONITEMSTATEICON) && !(hit.flags & (LVHT_ONITEMICON | LVHT_ONITEMLABEL))
+             ? item
+             : -1;
 }
 
 int TListView::SelectedCount() const { return static_cast<int>(::SendMessageW(Handle(), LVM_GETSELECTEDCOUNT, 0, 0)); }
@@ -233,6 +263,11 @@ void TListView::ColorChanged() {
 }
 
 void TListView::FillDisplayInfo(NMLVDISPINFOW& info) {
+  if ((info.item.mask & LVIF_STATE) && (info.item.stateMask & LVIS_STATEIMAGEMASK) && OwnerTicks() &&
+      info.item.iSubItem == 0) {
+    const bool on = OnGetChecked && OnGetChecked(info.item.iItem);
+    info.item.state = (info.item.state & ~LVIS_STATEIMAGEMASK) | INDEXTOSTATEIMAGEMASK(on ? 2 : 1);
+  }
   if (!(info.item.mask & LVIF_TEXT) || !info.item.pszText || info.item.cchTextMax <= 0) return;
   const std::wstring text = OnData ? Widen(OnData(info.item.iItem, info.item.iSubItem)) : std::wstring();
   const std::size_t count = std::min<std::size_t>(text.size(), static_cast<std::size_t>(info.item.cchTextMax - 1));
@@ -243,8 +278,10 @@ void TListView::FillDisplayInfo(NMLVDISPINFOW& info) {
 void TListView::HandleItemChanged(const NMLISTVIEW& change) {
   if (!(change.uChanged & LVIF_STATE)) return;
   const UINT changed = change.uOldState ^ change.uNewState;
-  // The first state image an item gets when it is added is not a change of its tick.
-  if ((changed & LVIS_STATEIMAGEMASK) && (change.uOldState & LVIS_STATEIMAGEMASK) && change.iItem >= 0) {
+  // The first state image an item gets when it is added is not a change of its tick. An
+  // owner-data list keeps no ticks: SetChecked reports its own.
+  if (!FOwnerData && (changed & LVIS_STATEIMAGEMASK) && (change.uOldState & LVIS_STATEIMAGEMASK) &&
+      change.iItem >= 0) {
     Fire(OnItemChecked, change.iItem);
   }
   if (changed & LVIS_SELECTED) Fire(OnSelectionChange);
@@ -298,8 +335,26 @@ LRESULT TListView::CustomDraw(NMLVCUSTOMDRAW& draw) {
   }
 }
 
+LRESULT TListView::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // The list view only flips the box images it keeps itself; an owner's ticks change here. A
+  // second click soon after the first is a double click to the system but still a click on a box.
+  if ((message == WM_LBUTTONDOWN || message == WM_LBUTTONDBLCLK) && OwnerTicks()) {
+    if (const int item = TickBoxAt(lParam); item >= 0) {
+      if (!Focused()) SetFocus();
+      ToggleOwnerTick(item);
+      return 0;
+    }
+  }
+  return TWinControl::WndProc(message, wParam, lParam);
+}
+
 bool TListView::Notify(NMHDR& header, LRESULT& result) {
   switch (header.code) {
+    case LVN_KEYDOWN:
+      if (reinterpret_cast<NMLVKEYDOWN&>(header).wVKey == VK_SPACE && OwnerTicks()) {
+        ToggleOwnerTick(static_cast<int>(::SendMessageW(Handle(), LVM_GETNEXTITEM, static_cast<WPARAM>(-1), LVNI_FOCUSED)));
+      }
+      return false;
     case NM_CUSTOMDRAW:
       result = CustomDraw(reinterpret_cast<NMLVCUSTOMDRAW&>(header));
       return true;

@@ -1,7 +1,8 @@
 #pragma once
 // A report list: columns, rows with a caption and sub-items, optional tick boxes, groups with
 // headers, multiple selection, colours and fonts chosen per cell while it is drawn and drawing of
-// one's own after a row. An owner-data list holds only a count and asks OnData for the texts.
+// one's own after a row. An owner-data list holds only a count and asks its owner for the rest:
+// the texts (OnData) and, with tick boxes, the ticks (OnGetChecked / OnSetChecked).
 #include <windows.h>
 #include <commctrl.h>
 
@@ -56,9 +57,15 @@ public:
   bool Checked(int item) const;
   void SetChecked(int item, bool on);
 
-  // Rows of an owner-data list.
+  // Rows of an owner-data list: the owner holds them, the list asks for what it shows. With
+  // tick boxes the owner holds the ticks too: OnGetChecked answers for a row; a click on a row's
+  // box, Space on the focused row or SetChecked hands the new tick to OnSetChecked, repaints the
+  // row and fires OnItemChecked. An owner that changes ticks itself repaints the list.
   void SetItemCount(int count);
   std::function<std::string(int item, int subItem)> OnData;
+  std::function<bool(int item)> OnGetChecked;
+  std::function<void(int item, bool on)> OnSetChecked;
+  void RedrawItem(int item);
 
   int SelectedCount() const;
   std::vector<int> SelectedItems() const;
@@ -94,6 +101,7 @@ public:
   void ChangeScale(int multiplier, int divisor) override;
 
 protected:
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   bool Notify(NMHDR& header, LRESULT& result) override;
   void FontChanged() override;
   void ColorChanged() override;
@@ -103,6 +111,9 @@ private:
   void ApplyDraw(NMLVCUSTOMDRAW& draw, const TListDrawItem& item, LRESULT& result) const;
   void FillDisplayInfo(NMLVDISPINFOW& info);
   void HandleItemChanged(const NMLISTVIEW& change);
+  bool OwnerTicks() const { return FOwnerData && FCheckBoxes; }
+  void ToggleOwnerTick(int item);
+  int TickBoxAt(LPARAM point) const;
 
   bool FOwnerData;
   bool FCheckBoxes = false;

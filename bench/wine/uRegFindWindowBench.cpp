@@ -4,14 +4,16 @@
 //   sub-items into a bare report list view with tick boxes;
 // - Tick all then Untick all with the summary, against setting the same 20,000 ticks in the
 //   bare list view;
-// - a page down with its repaint at 20,000 hits against the same window holding 30, and the same
-//   for the bare list view, which shows how much of that ratio is the list view's own.
+// - a page down with its repaint at 20,000 hits against the same window holding 30 (there a page
+//   down and a page back up, each scrolling nearly a full page), and the same for the bare list
+//   view, which shows how much of that ratio is the list view's own.
 //
 // Needs a display (DISPLAY with Xvfb under Wine). Usage: bench_regfind_window.exe
 #include <windows.h>
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,23 +70,41 @@ hx::TRegHitList Copy(const hx::TRegHitList& AHits) {
   return copy;
 }
 
-// A page down and its repaint, averaged over kPages; a list that cannot go further goes back to
-// the top, which redraws a full page just the same.
-double PageMs(hx::gui::TListView& AList, bool ABackToTop, int APages = kPages) {
-  return Milliseconds([&] {
-           for (int p = 0; p < APages; ++p) {
-             ::SendMessageW(AList.Handle(), WM_VSCROLL, ABackToTop && p % 2 ? SB_TOP : SB_PAGEDOWN, 0);
-             ::UpdateWindow(AList.Handle());
-           }
-         }) /
-         APages;
+int TopRow(hx::gui::TListView& AList) {
+  return static_cast<int>(::SendMessageW(AList.Handle(), LVM_GETTOPINDEX, 0, 0));
+}
+
+// Wine's list view ignores SB_TOP, so the way back to the top is the first row made visible.
+void ScrollToTop(hx::gui::TListView& AList) {
+  AList.EnsureVisible(0);
+  ::UpdateWindow(AList.Handle());
+}
+
+// A page down and its repaint, averaged over APages; a list that cannot go further goes a page
+// back up instead, which scrolls and redraws as much. A step that moved nothing would time an
+// idle list and make the ratio meaningless: the run fails instead.
+double PageMs(hx::gui::TListView& AList, bool AUpAndDown, int APages = kPages) {
+  int idle = 0;
+  const double ms = Milliseconds([&] {
+                      for (int p = 0; p < APages; ++p) {
+                        const int top = TopRow(AList);
+                        ::SendMessageW(AList.Handle(), WM_VSCROLL, AUpAndDown && p % 2 ? SB_PAGEUP : SB_PAGEDOWN, 0);
+                        ::UpdateWindow(AList.Handle());
+                        if (TopRow(AList) == top) ++idle;
+                      }
+                    }) /
+                    APages;
+  if (idle > 0) {
+    std::fprintf(stderr, "bench_regfind_window: %d of %d page steps did not scroll\n", idle, APages);
+    std::exit(1);
+  }
+  return ms;
 }
 
 // Ten full pages down from the top: the same scrolling and drawing whatever the count, as long
 // as the list holds more than eleven pages.
 double TenPagesMs(hx::gui::TListView& AList) {
-  ::SendMessageW(AList.Handle(), WM_VSCROLL, SB_TOP, 0);
-  ::UpdateWindow(AList.Handle());
+  ScrollToTop(AList);
   return PageMs(AList, false, 10);
 }
 
@@ -148,11 +168,11 @@ int main() {
   }
   std::vector<double> page, pageFew, barePage, barePageFew;
   for (int r = 0; r < kRepetitions; ++r) {
-    ::SendMessageW(bare->Handle(), WM_VSCROLL, SB_TOP, 0);
+    ScrollToTop(*bare);
     barePage.push_back(PageMs(*bare, false));
   }
   for (int r = 0; r < kRepetitions; ++r) {
-    ::SendMessageW(form.List().Handle(), WM_VSCROLL, SB_TOP, 0);
+    ScrollToTop(form.List());
     page.push_back(PageMs(form.List(), false));
   }
   std::vector<double> tenPages, tenPagesFew;
@@ -161,12 +181,16 @@ int main() {
   Repaint(form.List());
   for (int r = 0; r < kRepetitions; ++r) tenPagesFew.push_back(TenPagesMs(form.List()));
   form.SetResults(MakeHits(30), "Contoso", hx::rseCompleted);
+  ScrollToTop(form.List());
   Repaint(form.List());
   for (int r = 0; r < kRepetitions; ++r) pageFew.push_back(PageMs(form.List(), true));
+  // The bare list is taller than the window's: two of its pages make each step a full page.
+  const int bareFew = 2 * static_cast<int>(::SendMessageW(bare->Handle(), LVM_GETCOUNTPERPAGE, 0, 0));
   bare->BeginUpdate();
   bare->Clear();
-  for (int i = 0; i < 30; ++i) bare->AddItem("Check first", texts[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < bareFew; ++i) bare->AddItem("Check first", texts[static_cast<std::size_t>(i)]);
   bare->EndUpdate();
+  ScrollToTop(*bare);
   Repaint(*bare);
   for (int r = 0; r < kRepetitions; ++r) barePageFew.push_back(PageMs(*bare, true));
 
@@ -179,7 +203,7 @@ int main() {
               Median(pageFew), Median(page) / Median(pageFew));
   std::printf("  ten full pages from the top:   %8.2f ms  at 300 hits %7.2f ms  ratio %.2f\n", Median(tenPages),
               Median(tenPagesFew), Median(tenPages) / Median(tenPagesFew));
-  std::printf("  bare list view page down:      %8.2f ms  at 30 rows %8.2f ms  ratio %.2f\n", Median(barePage),
-              Median(barePageFew), Median(barePage) / Median(barePageFew));
+  std::printf("  bare list view page down:      %8.2f ms  at %d rows %8.2f ms  ratio %.2f\n", Median(barePage),
+              bareFew, Median(barePageFew), Median(barePage) / Median(barePageFew));
   return 0;
 }

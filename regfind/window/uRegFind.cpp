@@ -1,7 +1,6 @@
 #include "regfind/window/uRegFind.h"
 
-#include <cstdint>
-#include <vector>
+#include <string>
 
 #include "gui/uApplication.h"
 #include "gui/uDialogs.h"
@@ -173,7 +172,9 @@ void TfrmRegFind::BuildDetail() {
 }
 
 void TfrmRegFind::BuildList() {
-  FList = Make<gui::TListView>();
+  // Owner data: the hits are the rows, so nothing is copied into the list and filling or
+  // ticking 20,000 of them costs what the rows on screen cost.
+  FList = Make<gui::TListView>(true);
   FList->SetAlign(gui::alClient);
   FList->SetCheckBoxes(true);
   FList->SetMultiSelect(false);
@@ -187,7 +188,10 @@ void TfrmRegFind::BuildList() {
   FList->AddColumn("Data", 260);
   FList->AddColumn("Changed", 120);
   FList->SetRowHeight(24);
-  FList->OnItemChecked = [this](int row) { RowTicked(row); };
+  FList->OnData = [this](int row, int column) { return CellText(row, column); };
+  FList->OnGetChecked = [this](int row) { return HitOfRow(row).Checked; };
+  FList->OnSetChecked = [this](int row, bool on) { HitOfRow(row).Checked = on; };
+  FList->OnItemChecked = [this](int) { UpdateSummary(); };
   FList->OnSelectionChange = [this] { ShowSelected(); };
   FList->OnDrawItem = [this](gui::TListDrawItem& draw) { DrawRow(draw); };
   FList->OnDrawSubItem = [this](gui::TListDrawItem& draw) { DrawCell(draw); };
@@ -198,9 +202,20 @@ void TfrmRegFind::SetWord(std::string_view AWord) {
   if (!AWord.empty()) FEdit->SetText(AWord);
 }
 
-// The list holds the hits in their order (it never sorts), so a row's number is its hit's index;
-// asking the list for the row's data would cost a message for every row drawn or ticked.
+// The list shows the hits in their order (it never sorts), so a row's number is its hit's index.
 TRegHit& TfrmRegFind::HitOfRow(int ARow) const { return *FHits.at(static_cast<std::size_t>(ARow)); }
+
+std::string TfrmRegFind::CellText(int ARow, int AColumn) const {
+  const TRegHit& hit = HitOfRow(ARow);
+  switch (AColumn) {
+    case 0: return RatingCaption(hit.Rating);
+    case 1: return hit.KeyPath;
+    case 2: return HitValueColumn(hit);
+    case 3: return HitDataColumn(hit);
+    case 4: return HitChangedColumn(hit);
+    default: return {};
+  }
+}
 
 TRegSearchOptions TfrmRegFind::ReadOptions() const {
   TRegSearchOptions options;
@@ -247,15 +262,9 @@ void TfrmRegFind::SetResults(TRegHitList&& AHits, std::string ASearchText, TRegS
 
 void TfrmRegFind::FillList() {
   FFilling = true;
-  FList->BeginUpdate();
+  // Emptied first, so the new rows start unselected and at the top.
   FList->Clear();
-  for (const auto& hit : FHits) {
-    const int row = FList->AddItem(RatingCaption(hit->Rating),
-                                   {hit->KeyPath, HitValueColumn(*hit), HitDataColumn(*hit), HitChangedColumn(*hit)},
-                                   reinterpret_cast<std::intptr_t>(hit.get()));
-    if (hit->Checked) FList->SetChecked(row, true);
-  }
-  FList->EndUpdate();
+  FList->SetItemCount(static_cast<int>(FHits.size()));
   FFilling = false;
   FDetail->SetText(kRegFindDetailPrompt);
   FDetailEdge->SetColor(clUiBorder);
@@ -280,23 +289,10 @@ void TfrmRegFind::ShowSelected() {
   FDetailEdge->SetColor(RatingText(hit.Rating));
 }
 
-void TfrmRegFind::RowTicked(int ARow) {
-  if (FFilling) return;
-  HitOfRow(ARow).Checked = FList->Checked(ARow);
-  UpdateSummary();
-}
-
 void TfrmRegFind::SetTicks(void (*ARule)(TRegHitList&)) {
-  // The list's ticks follow the hits' at all times, so only the ticks the rule changed are set.
-  std::vector<char> before(FHits.size());
-  for (std::size_t i = 0; i < FHits.size(); ++i) before[i] = FHits[i]->Checked;
+  // The list shows the hits' own ticks: the rows on screen are drawn again with the new ones.
   ARule(FHits);
-  FFilling = true;
-  FList->BeginUpdate();
-  for (std::size_t i = 0; i < FHits.size(); ++i)
-    if (FHits[i]->Checked != static_cast<bool>(before[i])) FList->SetChecked(static_cast<int>(i), FHits[i]->Checked);
-  FList->EndUpdate();
-  FFilling = false;
+  FList->Invalidate();
   UpdateSummary();
 }
 
@@ -378,13 +374,51 @@ void TfrmRegFind::DrawCell(gui::TListDrawItem& ADraw) {
 void TfrmRegFind::DrawBadgeOver(gui::TCanvas& ACanvas, int ARow) {
   const TRegRating rating = HitOfRow(ARow).Rating;
   const RECT label = FList->ItemRect(ARow, LVIR_LABEL);
+  const int width = label.right - label.left;
+  const int height = label.bottom - label.top;
+  if (width <= 0 || height <= 0) return;
   // A selected row is drawn in the system's colours, whatever the caption was given: the
   // caption goes under the row's own background, taken from past its end, before the badge.
   const COLORREF background =
       ::GetPixel(ACanvas.Handle(), label.right - ScalePx(3), (label.top + label.bottom) / 2);
-  TUiCanvas canvas(ACanvas);
-  if (background != CLR_INVALID) canvas.FillSolid(label, static_cast<TColor>(background));
-  DrawBadge(canvas, label, RatingCaption(rating), RatingText(rating), RatingFill(rating), true, GetUiPpi());
+  if (background == CLR_INVALID) {
+    TUiCanvas canvas(ACanvas);
+    DrawBadge(canvas, label, RatingCaption(rating), RatingText(rating), RatingFill(rating), true, GetUiPpi());
+    return;
+  }
+  const HBITMAP image = BadgeImage(ACanvas.Handle(), rating, background, width, height);
+  gui::UniqueMemoryDc source(::CreateCompatibleDC(ACanvas.Handle()));
+  if (!image || !source) return;
+  const HGDIOBJ previous = ::SelectObject(source.get(), image);
+  ::BitBlt(ACanvas.Handle(), label.left, label.top, width, height, source.get(), 0, 0, SRCCOPY);
+  ::SelectObject(source.get(), previous);
+}
+
+HBITMAP TfrmRegFind::BadgeImage(HDC ATarget, TRegRating ARating, COLORREF ABackground, int AWidth, int AHeight) {
+  if (FBadgeSize.cx != AWidth || FBadgeSize.cy != AHeight) {
+    FBadges.clear();
+    FBadgeSize = {AWidth, AHeight};
+  }
+  for (const TBadgeImage& badge : FBadges)
+    if (badge.Rating == ARating && badge.Background == ABackground) return badge.Bitmap.get();
+  // Made like the surface it is copied to, so that it is drawn exactly as it would be there.
+  gui::UniqueBitmap bitmap(::CreateCompatibleBitmap(ATarget, AWidth, AHeight));
+  gui::UniqueMemoryDc dc(::CreateCompatibleDC(ATarget));
+  if (!bitmap || !dc) return nullptr;
+  const HGDIOBJ previous = ::SelectObject(dc.get(), bitmap.get());
+  {
+    gui::TCanvas target(dc.get());
+    target.SetFont(FList->Font());
+    TUiCanvas canvas(target);
+    const RECT cell{0, 0, AWidth, AHeight};
+    canvas.FillSolid(cell, static_cast<TColor>(ABackground));
+    DrawBadge(canvas, cell, RatingCaption(ARating), RatingText(ARating), RatingFill(ARating), true, GetUiPpi());
+  }
+  ::SelectObject(dc.get(), previous);
+  // Five ratings on a row's two or three backgrounds; anything beyond is a theme's doing.
+  if (FBadges.size() >= 32) FBadges.clear();
+  FBadges.push_back({ARating, ABackground, std::move(bitmap)});
+  return FBadges.back().Bitmap.get();
 }
 
 void ShowFindInRegistry(gui::TForm* AOwner, std::string_view AWord) {

@@ -6,12 +6,14 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gui/uButtons.h"
 #include "gui/uDatePicker.h"
 #include "gui/uEdit.h"
 #include "gui/uFont.h"
 #include "gui/uForm.h"
+#include "gui/uGdiHandles.h"
 #include "gui/uLabel.h"
 #include "gui/uListView.h"
 #include "gui/uPanel.h"
@@ -79,13 +81,14 @@ private:
   void FillList();
   void UpdateSummary();
   void ShowSelected();
-  void RowTicked(int ARow);
+  std::string CellText(int ARow, int AColumn) const;
   void SetTicks(void (*ARule)(TRegHitList&));
   void OpenInRegedit();
   void CreateRegFiles();
   void DrawRow(gui::TListDrawItem& ADraw);
   void DrawCell(gui::TListDrawItem& ADraw);
   void DrawBadgeOver(gui::TCanvas& ACanvas, int ARow);
+  HBITMAP BadgeImage(HDC ATarget, TRegRating ARating, COLORREF ABackground, int AWidth, int AHeight);
 
   gui::TPanel* FTop;
   gui::TEdit* FEdit;
@@ -122,6 +125,15 @@ private:
   gui::TFont FCodeFont;
   gui::TFont FTextFont;
   bool FCellFontsMade = false;
+  // Each rating's caption cell, badge and background, as drawn once for the cell's size: the
+  // badge's anti-aliased drawing costs far more than copying it, a page of rows at a time.
+  struct TBadgeImage {
+    TRegRating Rating;
+    COLORREF Background;
+    gui::UniqueBitmap Bitmap;
+  };
+  std::vector<TBadgeImage> FBadges;
+  SIZE FBadgeSize{};
 };
 
 // Opens the window modally over AOwner (may be null), with AWord in the edit when one is given,

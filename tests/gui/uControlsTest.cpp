@@ -139,6 +139,85 @@ TEST(ListView, OwnerDataAsksOnlyForTheRowsItShows) {
   EXPECT_LT(*asked.rbegin(), 60);
 }
 
+// The middle of a row's tick box, found by the list's own hit test (where the box sits depends
+// on the system's metrics).
+POINT TickBoxOf(const TListView& list, int item) {
+  const RECT row = list.ItemRect(item);
+  for (int x = row.left; x < row.left + 60; ++x) {
+    LVHITTESTINFO hit{};
+    hit.pt = {x, (row.top + row.bottom) / 2};
+    if (::SendMessageW(list.Handle(), LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)) == item &&
+        (hit.flags & LVHT_ONITEMSTATEICON))
+      return {x + 5, hit.pt.y};
+  }
+  ADD_FAILURE() << "row " << item << " shows no tick box";
+  return {0, 0};
+}
+
+UINT ShownStateImage(const TListView& list, int item) {
+  const auto state = ::SendMessageW(list.Handle(), LVM_GETITEMSTATE, static_cast<WPARAM>(item), LVIS_STATEIMAGEMASK);
+  return static_cast<UINT>((state & LVIS_STATEIMAGEMASK) >> 12);
+}
+
+TEST(ListView, OwnerDataTicksAreTheOwnersAndChangeByTheBoxBySpaceAndInCode) {
+  TTestForm form(nullptr, 500, 300);
+  auto* list = form.Make<TListView>(true);
+  list->SetBounds(0, 0, 500, 300);
+  list->SetCheckBoxes(true);
+  list->SetMultiSelect(false);
+  list->SetRowHeight(24);
+  list->AddColumn("Name", 200);
+  list->AddColumn("Value", 200);
+  std::vector<char> ticks(100000, 0);
+  ticks[3] = 1;
+  std::vector<int> events;
+  list->OnData = [](int item, int sub) { return "row " + std::to_string(item) + (sub ? " value" : ""); };
+  list->OnGetChecked = [&](int item) { return ticks.at(static_cast<std::size_t>(item)) != 0; };
+  list->OnSetChecked = [&](int item, bool on) { ticks.at(static_cast<std::size_t>(item)) = on; };
+  list->OnItemChecked = [&](int item) { events.push_back(item); };
+  form.Show();
+  list->SetItemCount(static_cast<int>(ticks.size()));
+  ::UpdateWindow(list->Handle());
+
+  // What the list shows comes from the owner.
+  EXPECT_TRUE(list->Checked(3));
+  EXPECT_FALSE(list->Checked(4));
+  EXPECT_EQ(ShownStateImage(*list, 3), 2u);
+  EXPECT_EQ(ShownStateImage(*list, 4), 1u);
+
+  // A click on a box ticks and a second one unticks, even when the system calls it a double
+  // click; the row's selection stays as it was. A click on the text only selects.
+  const POINT box = TickBoxOf(*list, 5);
+  ClickAt(list->Handle(), box.x, box.y);
+  EXPECT_EQ(ticks[5], 1);
+  EXPECT_EQ(ShownStateImage(*list, 5), 2u);
+  EXPECT_EQ(list->FirstSelected(), -1);
+  ::PostMessageW(list->Handle(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(box.x, box.y));
+  ::PostMessageW(list->Handle(), WM_LBUTTONUP, 0, MAKELPARAM(box.x, box.y));
+  Pump();
+  EXPECT_EQ(ticks[5], 0);
+  const RECT label = list->ItemRect(6, LVIR_LABEL);
+  ClickAt(list->Handle(), label.left + 40, (label.top + label.bottom) / 2);
+  EXPECT_EQ(ticks[6], 0);
+  EXPECT_EQ(list->FirstSelected(), 6);
+  EXPECT_EQ(events, (std::vector<int>{5, 5}));
+
+  // Space ticks the focused row, and again unticks it.
+  PressKey(list->Handle(), VK_SPACE);
+  EXPECT_EQ(ticks[6], 1);
+  PressKey(list->Handle(), VK_SPACE);
+  EXPECT_EQ(ticks[6], 0);
+  EXPECT_EQ(events, (std::vector<int>{5, 5, 6, 6}));
+
+  // In code, through the owner; setting what is already set is no change.
+  list->SetChecked(99999, true);
+  list->SetChecked(99999, true);
+  list->SetChecked(100000, true);
+  EXPECT_EQ(ticks[99999], 1);
+  EXPECT_TRUE(list->Checked(99999));
+  EXPECT_EQ(events, (std::vector<int>{5, 5, 6, 6, 99999}));
+}
+
 TEST(ListView, TicksMultipleSelectionAndItemData) {
   TTestForm form(nullptr, 500, 300);
   auto* list = form.Make<TListView>();

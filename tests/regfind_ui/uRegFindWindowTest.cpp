@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -28,6 +29,9 @@
 #include "regfind/uRegFindView.h"
 #include "regfind/window/uRegFind.h"
 #include "tests/gui/uGuiFixtures.h"
+#include "ui/uUiCanvas.h"
+#include "ui/uUiDraw.h"
+#include "ui/uUiScale.h"
 #include "ui/uWorkWindow.h"
 #include "uRegFindFixture.h"
 
@@ -663,6 +667,108 @@ TEST_F(RegFindWindow, AStoppedSearchShowsWhatItFound) {
   }
   ClickRow(0);
   EXPECT_EQ(form.Detail().Text().rfind("Check first: Not checked (the search was stopped).\r\n", 0), 0u);
+}
+
+// The pixels of a rectangle of a window's client area or of a badge drawn on its own, read
+// through a 32-bit surface.
+class TPixels {
+public:
+  TPixels(int AWidth, int AHeight) : FWidth(AWidth), FHeight(AHeight), FDc(::CreateCompatibleDC(nullptr)) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = AWidth;
+    info.bmiHeader.biHeight = -AHeight;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    FBitmap = ::CreateDIBSection(FDc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    FBits = static_cast<const std::uint32_t*>(bits);
+    FPrevious = ::SelectObject(FDc, FBitmap);
+  }
+  ~TPixels() {
+    ::SelectObject(FDc, FPrevious);
+    ::DeleteObject(FBitmap);
+    ::DeleteDC(FDc);
+  }
+  TPixels(const TPixels&) = delete;
+  TPixels& operator=(const TPixels&) = delete;
+  HDC Dc() const { return FDc; }
+  std::uint32_t At(int AX, int AY) const {
+    ::GdiFlush();
+    return FBits[static_cast<std::size_t>(AY) * static_cast<std::size_t>(FWidth) + static_cast<std::size_t>(AX)] & 0xFFFFFF;
+  }
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+
+private:
+  int FWidth;
+  int FHeight;
+  HDC FDc;
+  HBITMAP FBitmap = nullptr;
+  HGDIOBJ FPrevious = nullptr;
+  const std::uint32_t* FBits = nullptr;
+};
+
+// How many pixels of each row's caption cell differ from its badge drawn in place, on a surface
+// like the list's own and on the background the row shows left of the badge; the backgrounds of
+// the rows, in their order.
+int BadgeDifferences(TfrmRegFind& AForm, std::vector<std::uint32_t>& ABackgrounds) {
+  gui::TListView& list = AForm.List();
+  ::RedrawWindow(list.Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+  RECT client{};
+  ::GetClientRect(list.Handle(), &client);
+  TPixels shown(client.right, client.bottom);
+  gui::TWindowDc screen(list.Handle());
+  ::BitBlt(shown.Dc(), 0, 0, client.right, client.bottom, screen.get(), 0, 0, SRCCOPY);
+  int differences = 0;
+  ABackgrounds.clear();
+  for (int row = 0; row < list.ItemCount(); ++row) {
+    const RECT label = list.ItemRect(row, LVIR_LABEL);
+    const int width = label.right - label.left;
+    const int height = label.bottom - label.top;
+    const std::uint32_t back = shown.At(label.left + 1, label.top + 1);
+    ABackgrounds.push_back(back);
+    gui::UniqueBitmap surface(::CreateCompatibleBitmap(screen.get(), width, height));
+    gui::UniqueMemoryDc dc(::CreateCompatibleDC(screen.get()));
+    const HGDIOBJ previous = ::SelectObject(dc.get(), surface.get());
+    {
+      gui::TCanvas target(dc.get());
+      target.SetFont(list.Font());
+      TUiCanvas canvas(target);
+      // The surface holds blue in the low byte, as COLORREF holds red.
+      const TColor background = RGB((back >> 16) & 0xFF, (back >> 8) & 0xFF, back & 0xFF);
+      canvas.FillSolid({0, 0, width, height}, background);
+      const TRegRating rating = AForm.HitOfRow(row).Rating;
+      DrawBadge(canvas, {0, 0, width, height}, RatingCaption(rating), RgbHex(RatingColours(rating).Text),
+                RgbHex(RatingColours(rating).Fill), true, GetUiPpi());
+    }
+    TPixels drawn(width, height);
+    ::BitBlt(drawn.Dc(), 0, 0, width, height, dc.get(), 0, 0, SRCCOPY);
+    ::SelectObject(dc.get(), previous);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) differences += shown.At(label.left + x, label.top + y) != drawn.At(x, y);
+  }
+  return differences;
+}
+
+// The badges are drawn once for each rating and background and then copied: every row must
+// still look exactly as its badge drawn in place, on a selected row too and after the caption
+// column changes width.
+TEST_F(RegFindWindow, EachRowsBadgeLooksAsDrawnInPlace) {
+  TfrmRegFind& form = Search();
+  ASSERT_EQ(form.List().ItemCount(), test::TPlantedHits::kHitCount) << Listing();
+  ClickRow(1);
+  std::vector<std::uint32_t> backgrounds;
+  EXPECT_EQ(BadgeDifferences(form, backgrounds), 0);
+  ASSERT_EQ(backgrounds.size(), static_cast<std::size_t>(test::TPlantedHits::kHitCount));
+  EXPECT_NE(backgrounds[1], backgrounds[2]) << "the selected row has a background of its own";
+  EXPECT_EQ(backgrounds[0], backgrounds[2]);
+  // Narrower than "Likely leftover": the badge is cut.
+  form.List().SetColumnWidth(0, 90);
+  EXPECT_EQ(BadgeDifferences(form, backgrounds), 0);
+  ClickRow(2);
+  EXPECT_EQ(BadgeDifferences(form, backgrounds), 0);
+  EXPECT_EQ(backgrounds[1], backgrounds[0]);
 }
 
 // A truncated search says so before the summary; a failing one leaves the shown results alone.
