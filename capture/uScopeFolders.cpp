@@ -33,7 +33,7 @@ std::vector<std::string_view> LevelsOf(std::string_view path) {
 
 // Exactly the form ScopeFolderPath gives, below a drive root.
 bool IsScopeFolderShape(std::string_view path) {
-  if (!StartsAtDrive(path)) return false;
+  if (!StartsAtDrive(path) || path.size() == 3) return false;
   for (std::string_view level : LevelsOf(path)) {
     if (level.empty() || level == "." || level == "..") return false;
   }
