@@ -62,16 +62,23 @@ std::vector<std::string_view> Levels(std::string_view path) {
 }
 
 // Level by level; "*" is any one name and "*:" any drive.
-bool SamePlaceShape(std::string_view shape, std::string_view path) {
-  const std::vector<std::string_view> want = Levels(shape);
-  const std::vector<std::string_view> have = Levels(path);
-  if (want.size() != have.size()) return false;
-  for (std::size_t i = 0; i < want.size(); ++i) {
-    if (want[i] == "*") continue;
-    if (want[i] == "*:" && have[i].size() == 2 && have[i][1] == ':') continue;
-    if (want[i] != have[i]) return false;
+bool SamePlaceShape(const std::vector<std::string_view>& shape, const std::vector<std::string_view>& path) {
+  if (shape.size() != path.size()) return false;
+  for (std::size_t i = 0; i < shape.size(); ++i) {
+    if (shape[i] == "*") continue;
+    if (shape[i] == "*:" && path[i].size() == 2 && path[i][1] == ':') continue;
+    if (shape[i] != path[i]) return false;
   }
   return true;
+}
+
+const std::vector<std::vector<std::string_view>>& SharedShapes() {
+  static const std::vector<std::vector<std::string_view>> shapes = [] {
+    std::vector<std::vector<std::string_view>> split;
+    for (const char* place : kSharedPlaces) split.push_back(Levels(place));
+    return split;
+  }();
+  return shapes;
 }
 
 bool ReplacePrefix(std::string& path, std::string_view from, std::string_view to) {
@@ -95,11 +102,6 @@ std::string CheckForm(std::string path) {
 }
 
 // Levels below the root (a drive, a registry root).
-std::size_t DepthOf(std::string_view checkForm) {
-  const std::size_t levels = Levels(checkForm).size();
-  return levels == 0 ? 0 : levels - 1;
-}
-
 bool IsDirectlyIn(std::string_view path, std::string_view folder) {
   return path.size() > folder.size() + 1 && path[folder.size()] == '\\' && path.compare(0, folder.size(), folder) == 0 &&
          path.find('\\', folder.size() + 1) == std::string_view::npos;
@@ -107,48 +109,48 @@ bool IsDirectlyIn(std::string_view path, std::string_view folder) {
 
 // What a line of the ignore list gives back exactly: a character it cannot hold, or that would
 // be read as a wildcard or trimmed away, becomes "?", which matches that one character.
-std::string WritablePattern(std::string_view text) {
-  std::string pattern;
-  pattern.reserve(text.size());
-  for (std::size_t pos = 0; pos < text.size();) {
-    const TUtf8Char c = DecodeUtf8At(text, pos);
-    const bool surrogate = c.CodePoint >= 0xD800 && c.CodePoint <= 0xDFFF;
-    if (!c.WellFormed || surrogate || c.CodePoint < 0x20 || c.CodePoint == 0x7F || c.CodePoint == '*')
-      pattern += '?';
-    else
-      pattern.append(text.substr(pos, c.Length));
-    pos += c.Length;
+void MakeWritable(std::string& pattern) {
+  const bool plain = std::all_of(pattern.begin(), pattern.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x20 && u < 0x7F && c != '*';
+  });
+  if (!plain) {
+    std::string text;
+    text.swap(pattern);
+    for (std::size_t pos = 0; pos < text.size();) {
+      const TUtf8Char c = DecodeUtf8At(text, pos);
+      const bool surrogate = c.CodePoint >= 0xD800 && c.CodePoint <= 0xDFFF;
+      if (!c.WellFormed || surrogate || c.CodePoint < 0x20 || c.CodePoint == 0x7F || c.CodePoint == '*')
+        pattern += '?';
+      else
+        pattern.append(text, pos, c.Length);
+      pos += c.Length;
+    }
   }
   // The list trims blanks at both ends of a line and drops trailing backslashes.
   for (std::size_t end = pattern.size(); end > 0 && (pattern[end - 1] == ' ' || pattern[end - 1] == '\\'); --end)
     pattern[end - 1] = '?';
-  return pattern;
 }
 
-std::string ParentOf(const std::string& path) {
-  const std::size_t cut = path.rfind('\\');
-  return cut == std::string::npos || cut == 0 ? std::string() : path.substr(0, cut);
-}
-
-struct TMerged {
-  std::string Pattern;
-  int64_t Rows = 0;
-};
-using TMergedMap = std::unordered_map<std::string, TMerged>;
-
-// A pattern covers everything below it: whatever lies below another proposal joins it.
-void FoldCovered(TMergedMap& map) {
-  std::vector<std::pair<std::string, std::string>> moves;  // (covered, outermost cover)
-  for (const auto& [key, merged] : map) {
-    std::string outermost;
-    for (std::string up = ParentOf(key); !up.empty(); up = ParentOf(up))
-      if (map.count(up)) outermost = up;
-    if (!outermost.empty()) moves.emplace_back(key, std::move(outermost));
+// A pattern covers everything below it: whatever lies below another candidate joins the
+// outermost one that covers it.
+void FoldCovered(std::unordered_map<std::string, TNoiseProposer::TCandidate>& map) {
+  std::vector<std::pair<TNoiseProposer::TCandidate*, TNoiseProposer::TCandidate*>> moves;
+  std::string up;
+  for (auto& [key, candidate] : map) {
+    up = key;
+    TNoiseProposer::TCandidate* outermost = nullptr;
+    for (std::size_t cut = up.rfind('\\'); cut != std::string::npos && cut > 0; cut = up.rfind('\\')) {
+      up.resize(cut);
+      if (const auto found = map.find(up); found != map.end()) outermost = &found->second;
+    }
+    if (outermost) moves.emplace_back(&candidate, outermost);
   }
-  for (const auto& [covered, cover] : moves) {
-    map[cover].Rows += map[covered].Rows;
-    map.erase(covered);
+  for (const auto& [inner, outer] : moves) {
+    outer->Rows += inner->Rows;
+    inner->Rows = 0;
   }
+  std::erase_if(map, [](const auto& entry) { return entry.second.Rows == 0; });
 }
 
 }  // namespace
@@ -161,30 +163,32 @@ TNoiseProposer::TNoiseProposer(const std::vector<std::string>& AProfileFolders) 
   }
 }
 
-bool TNoiseProposer::IsShared(const std::string& lowerPattern) const {
-  const std::string form = CheckForm(lowerPattern);
-  for (const char* shape : kSharedPlaces)
-    if (SamePlaceShape(shape, form)) return true;
+bool TNoiseProposer::IsShared(const std::string& lowerPattern, const std::vector<std::string_view>& levels) const {
+  for (const std::vector<std::string_view>& shape : SharedShapes())
+    if (SamePlaceShape(shape, levels)) return true;
   for (const std::string& profile : FProfiles)
     if (IsDirectlyIn(lowerPattern, profile) || IsDirectlyIn(lowerPattern, profile + "\\appdata")) return true;
   return false;
 }
 
 bool TNoiseProposer::IsAllowed(const std::string& lowerPattern) const {
-  if (DepthOf(CheckForm(lowerPattern)) < kMinLevels) return false;
+  const std::string form = CheckForm(lowerPattern);
+  const std::vector<std::string_view> levels = Levels(form);
+  if (levels.size() < kMinLevels + 1) return false;  // the root and three levels below it
   for (const std::string& profile : FProfiles)
     if (IsSameOrUnderPath(profile, lowerPattern)) return false;
-  return !IsShared(lowerPattern);
+  return !IsShared(lowerPattern, levels);
 }
 
-TNoiseProposer::TCandidate& TNoiseProposer::Candidate(const std::string& pattern) {
-  std::string lower = LowerAscii(pattern);
-  auto [it, added] = FCandidates.try_emplace(std::move(lower));
-  if (added) {
-    it->second.Pattern = pattern;
-    it->second.Allowed = IsAllowed(it->first);
-  }
-  return it->second;
+TNoiseProposer::TCandidate& TNoiseProposer::Candidate(std::string& pattern) {
+  MakeWritable(pattern);
+  FKey.assign(pattern);
+  LowerAsciiInPlace(FKey);
+  if (const auto found = FCandidates.find(FKey); found != FCandidates.end()) return found->second;
+  TCandidate& candidate = FCandidates[FKey];
+  candidate.Pattern = std::move(pattern);
+  candidate.Allowed = IsAllowed(FKey);
+  return candidate;
 }
 
 void TNoiseProposer::Add(const TDiffRow& ARow) {
@@ -194,54 +198,76 @@ void TNoiseProposer::Add(const TDiffRow& ARow) {
     ++FObjects;
     return;
   }
-  TCandidate* candidate = &Candidate(WritablePattern(SuggestIgnorePattern(ARow)));
+  std::string suggestion = SuggestIgnorePattern(ARow);
+  TCandidate* candidate = &Candidate(suggestion);
   // A value whose key may not be hidden as a whole can still be hidden by itself.
   const bool value = ARow.Category == dcRegistry && !SameTextAscii(ARow.DetailType, "Key");
   if (!candidate->Allowed && value) {
-    TCandidate& itself = Candidate(WritablePattern(ShortRootPath(ARow.Item)));
+    std::string path = ShortRootPath(ARow.Item);
+    TCandidate& itself = Candidate(path);
     if (itself.Allowed) candidate = &itself;
   }
   ++candidate->Rows;
 }
 
-TNoiseCalibration TNoiseProposer::Finish() const {
+TNoiseCalibration TNoiseProposer::Finish() {
   TNoiseCalibration result;
   result.VisibleRows = FVisible;
   result.ObjectRows = FObjects;
-  TMergedMap map;
+  std::erase_if(FCandidates, [&](const auto& entry) {
+    if (!entry.second.Allowed) result.KeptRows += entry.second.Rows;
+    return !entry.second.Allowed || entry.second.Rows == 0;
+  });
+  FoldCovered(FCandidates);
+
+  // Several changed entries side by side give their folder or key, where that is allowed. The
+  // groups refer to their parents' text inside the children's keys, so no key goes before the end.
+  struct TGroup {
+    int64_t Children = 0;
+    const TCandidate* First = nullptr;
+    TCandidate* Joined = nullptr;
+  };
+  std::unordered_map<std::string_view, TGroup> groups;
+  groups.reserve(FCandidates.size());
   for (const auto& [key, candidate] : FCandidates) {
-    if (candidate.Rows == 0) continue;
-    if (!candidate.Allowed) {
-      result.KeptRows += candidate.Rows;
-      continue;
-    }
-    map.emplace(key, TMerged{candidate.Pattern, candidate.Rows});
+    const std::size_t cut = key.rfind('\\');
+    if (cut == std::string::npos || cut == 0) continue;
+    TGroup& group = groups[std::string_view(key).substr(0, cut)];
+    if (!group.First) group.First = &candidate;
+    ++group.Children;
   }
-  FoldCovered(map);
+  std::vector<std::pair<std::string, TCandidate>> parents;
+  parents.reserve(groups.size());
+  for (auto& [parent, group] : groups) {
+    if (group.Children < 2) continue;
+    std::string key(parent);
+    if (!IsAllowed(key)) continue;
+    parents.emplace_back(std::move(key), TCandidate{group.First->Pattern.substr(0, parent.size()), 0, true});
+  }
+  for (auto& [key, candidate] : parents) groups[std::string_view(key)].Joined = &candidate;
+  for (auto& [key, candidate] : FCandidates) {
+    const std::size_t cut = key.rfind('\\');
+    if (cut == std::string::npos || cut == 0) continue;
+    const auto group = groups.find(std::string_view(key).substr(0, cut));
+    if (group == groups.end() || !group->second.Joined) continue;
+    group->second.Joined->Rows += candidate.Rows;
+    candidate.Rows = 0;
+  }
+  groups.clear();
+  std::erase_if(FCandidates, [](const auto& entry) { return entry.second.Rows == 0; });
+  for (auto& [key, candidate] : parents) FCandidates.emplace(std::move(key), std::move(candidate));
+  FoldCovered(FCandidates);
 
-  // Several changed entries side by side give their folder or key, where that is allowed.
-  std::unordered_map<std::string, std::vector<std::string>> children;
-  for (const auto& entry : map) {
-    std::string parent = ParentOf(entry.first);
-    if (!parent.empty()) children[std::move(parent)].push_back(entry.first);
+  std::vector<std::pair<const std::string*, TCandidate*>> ordered;
+  ordered.reserve(FCandidates.size());
+  for (auto& [key, candidate] : FCandidates) ordered.emplace_back(&key, &candidate);
+  std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
+  result.Proposals.reserve(ordered.size());
+  for (const auto& [key, candidate] : ordered) {
+    result.ProposedRows += candidate->Rows;
+    result.Proposals.push_back(TNoiseProposal{std::move(candidate->Pattern), candidate->Rows});
   }
-  for (auto& [parent, keys] : children) {
-    if (keys.size() < 2 || !IsAllowed(parent)) continue;
-    TMerged joined{map[keys.front()].Pattern.substr(0, parent.size()), 0};
-    for (const std::string& key : keys) {
-      joined.Rows += map[key].Rows;
-      map.erase(key);
-    }
-    map.emplace(parent, std::move(joined));
-  }
-  FoldCovered(map);
-
-  std::vector<std::pair<std::string, TMerged>> ordered(map.begin(), map.end());
-  std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (auto& [key, merged] : ordered) {
-    result.ProposedRows += merged.Rows;
-    result.Proposals.push_back(TNoiseProposal{std::move(merged.Pattern), merged.Rows});
-  }
+  FCandidates.clear();
   return result;
 }
 

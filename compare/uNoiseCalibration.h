@@ -8,6 +8,7 @@
 // uNoiseCalibration.cpp), since hiding that would hide the next installation's changes too.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -38,23 +39,27 @@ public:
 
   // Rows that are hidden already (background, duplicate, one-sided hive) are passed over.
   void Add(const TDiffRow& ARow);
-  TNoiseCalibration Finish() const;
+  // Hands over the proposals; the proposer is empty afterwards.
+  TNoiseCalibration Finish();
 
-private:
   struct TCandidate {
-    std::string Pattern;  // first spelling met
+    std::string Pattern;  // first spelling met, made writable as a line of the list
     int64_t Rows = 0;
     bool Allowed = false;
   };
+
+private:
   std::vector<std::string> FProfiles;  // lower-cased, without trailing backslash
   std::unordered_map<std::string, TCandidate> FCandidates;  // by lower-cased pattern
+  std::string FKey;  // reused from row to row
   int64_t FVisible = 0;
   int64_t FObjects = 0;
 
-  // The candidate for the pattern, its Allowed decided when it is first met.
-  TCandidate& Candidate(const std::string& pattern);
+  // The candidate for the pattern (made writable, and taken when it is new), its Allowed
+  // decided when it is first met.
+  TCandidate& Candidate(std::string& pattern);
   bool IsAllowed(const std::string& lowerPattern) const;
-  bool IsShared(const std::string& lowerPattern) const;
+  bool IsShared(const std::string& lowerPattern, const std::vector<std::string_view>& levels) const;
 };
 
 // Why the pair cannot calibrate anything, or empty text: snapshots of two computers, or of
