@@ -324,8 +324,8 @@ void ApplyNoiseProposals(const std::string& AListPath, const std::vector<TNoiseP
     try {
       TNoiseFilter::AddUserPattern(AListPath, AProposals[i].Pattern);
     } catch (const Exception& e) {
-      throw Exception(Format("%zu of %zu patterns were added to the ignore list before this failure: ", i,
-                             AProposals.size()) +
+      throw Exception(Format("%lld of %lld patterns were added to the ignore list before this failure: ",
+                             static_cast<long long>(i), static_cast<long long>(AProposals.size())) +
                       e.Message());
     }
   }

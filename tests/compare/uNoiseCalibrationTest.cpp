@@ -10,6 +10,7 @@
 #include "compare/uNoiseFilter.h"
 #include "model/uErrors.h"
 #include "platform/uFileOps.h"
+#include "platform/uFolderList.h"
 #include "tests/compare/uCompareFixture.h"
 #include "tests/support/uHardInputs.h"
 #include "tests/support/uTempFolder.h"
@@ -223,6 +224,18 @@ TEST_F(NoiseCalibrationTest, ProposesAppliesAndThenFindsNothingMoreToHide) {
   const TNoiseCalibration second = CalibrateNoise(FOlder, FNewer, TNoiseFilter(FList), {"C:\\Users\\me"});
   EXPECT_TRUE(second.Proposals.empty());
   EXPECT_EQ(second.VisibleRows, first.KeptRows + first.ObjectRows);
+}
+
+TEST_F(NoiseCalibrationTest, AListThatCannotBeWrittenSaysHowManyPatternsWentIn) {
+  test::WriteFileBytes(FFolder / "plain", "a file, not a folder");
+  const std::string list = FFolder / "plain" + kPathSeparator + "ignore-list.txt";
+  try {
+    ApplyNoiseProposals(list, {{"C:\\ProgramData\\Vendor\\Logs", 2}, {"HKLM\\SOFTWARE\\Vendor\\Agent\\State", 1}});
+    FAIL() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message().rfind("0 of 2 patterns were added to the ignore list before this failure: ", 0), 0u)
+        << e.Message();
+  }
 }
 
 TEST_F(NoiseCalibrationTest, ACancelEndsItWithoutProposals) {
