@@ -152,7 +152,9 @@ constexpr TUsage kUsages[] = {
      "less than three levels deep, your profile folder, or a folder or key that many programs\n"
      "share (such as AppData\\Local or SOFTWARE\\Microsoft); such rows stay visible.\n"
      "\n"
-     "  --apply           add the proposals to your ignore list (its path is printed)\n"
+     "  --apply           add the proposals to your ignore list (its path is printed); refused\n"
+     "                    when programs, services or drivers changed, since then something was\n"
+     "                    installed in between and the other rows may be its own\n"
      "\n"
      "Exit codes: 0 done, 1 failed, 2 wrong usage, 130 cancelled (Ctrl+C).\n"},
 };

@@ -44,6 +44,10 @@ int RunCalibrate(const TCliOptions& options, TCliOutput& output) {
     return kExitDone;
   }
   if (calibration.Proposals.empty()) return kExitDone;
+  if (const std::string problem = CalibrationApplyProblem(calibration); !problem.empty()) {
+    output.Err("halvexa-cli: " + problem + "\n");
+    return kExitFailed;
+  }
   try {
     ApplyNoiseProposals(listPath, calibration.Proposals);
   } catch (const Exception& e) {

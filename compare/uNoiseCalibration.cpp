@@ -319,6 +319,12 @@ std::string NoiseCalibrationSummary(const TNoiseCalibration& ACalibration) {
   return text;
 }
 
+std::string CalibrationApplyProblem(const TNoiseCalibration& ACalibration) {
+  if (ACalibration.ObjectRows == 0) return {};
+  return "Nothing was added to the ignore list: programs, services or drivers changed between these snapshots, "
+         "so the other changes may be theirs. Calibrate with a pair taken with nothing installed in between.";
+}
+
 void ApplyNoiseProposals(const std::string& AListPath, const std::vector<TNoiseProposal>& AProposals) {
   for (std::size_t i = 0; i < AProposals.size(); ++i) {
     try {

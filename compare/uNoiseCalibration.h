@@ -78,6 +78,10 @@ std::string NoiseProposalText(const TNoiseProposal& AProposal);
 // The lines under the proposals: how many rows they hide, and why the rest stays visible.
 std::string NoiseCalibrationSummary(const TNoiseCalibration& ACalibration);
 
+// Why the proposals should not go into the ignore list, or empty text: when programs, services
+// or drivers changed, something was installed in between, and the other rows may be its own.
+std::string CalibrationApplyProblem(const TNoiseCalibration& ACalibration);
+
 // Appends every proposal to the ignore list at AListPath with AddUserPattern, in order.
 // Raises when the list cannot be written, saying how many patterns were added before.
 void ApplyNoiseProposals(const std::string& AListPath, const std::vector<TNoiseProposal>& AProposals);

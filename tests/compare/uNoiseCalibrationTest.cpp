@@ -214,6 +214,10 @@ TEST_F(NoiseCalibrationTest, ProposesAppliesAndThenFindsNothingMoreToHide) {
   EXPECT_EQ(NoiseCalibrationSummary(first).rfind("2 patterns would hide 3 of the 6 visible rows.\n", 0), 0u)
       << NoiseCalibrationSummary(first);
   EXPECT_FALSE(FileExists(FList)) << "proposing writes nothing";
+  EXPECT_NE(CalibrationApplyProblem(first), "") << "a program changed: the other rows may be its own";
+  TNoiseCalibration quiet = first;
+  quiet.ObjectRows = 0;
+  EXPECT_EQ(CalibrationApplyProblem(quiet), "");
 
   ApplyNoiseProposals(FList, first.Proposals);
   std::string text;
