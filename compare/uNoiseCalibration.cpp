@@ -101,7 +101,7 @@ std::string CheckForm(std::string path) {
   return path;
 }
 
-// Levels below the root (a drive, a registry root).
+// The path names an entry directly in the folder (both lower-cased, no trailing backslash).
 bool IsDirectlyIn(std::string_view path, std::string_view folder) {
   return path.size() > folder.size() + 1 && path[folder.size()] == '\\' && path.compare(0, folder.size(), folder) == 0 &&
          path.find('\\', folder.size() + 1) == std::string_view::npos;
