@@ -42,6 +42,9 @@ bool IsSnapshotFileName(std::string_view path) {
                      [&](std::string_view extension) { return EndsTextAscii(path, extension); });
 }
 
+// C:\ as against a chosen folder walked the same way (C:\Program Files).
+bool IsDriveRoot(std::string_view root) { return root.size() == 3 && root[1] == ':' && root[2] == '\\'; }
+
 std::string_view ParentFolder(std::string_view path) {
   const std::size_t split = path.rfind('\\');
   return split == std::string_view::npos ? std::string_view() : path.substr(0, split);
@@ -127,15 +130,17 @@ void TFileScanner::Run(const std::vector<std::string>& Drives) {
   }
   for (const std::string& root : Drives) {
     CheckCancel();
+    const bool driveRoot = IsDriveRoot(root);
     uint32_t attributes = 0;
     if (FileSystem().GetAttributes(root, attributes) != kErrorSuccess) {
-      FBuilder.AddWarning(kSection, "Drive is not accessible: " + root);
+      FBuilder.AddWarning(kSection, (driveRoot ? "Drive is not accessible: " : "Folder is not accessible: ") + root);
       continue;
     }
     SelectExclusions(root);
     if ((attributes & kFileAttributeDirectory) && !IsExcluded(root, true)) {
       FBuilder.AddFile(root, true, 0, 0, attributes);
-      ScanFolder(root);
+      // A chosen folder that has become a link since it was checked is treated as any link.
+      if (driveRoot || !(attributes & kFileAttributeReparsePoint)) ScanFolder(root);
     }
   }
   if (FProgress) FProgress(kSection, FBuilder.FileCount() + FBuilder.FolderCount());

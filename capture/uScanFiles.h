@@ -21,7 +21,8 @@ public:
   TFileScanner(TSnapshotBuilder& ABuilder, const std::vector<std::string>& AExcludeFolders,
                TSnapshotProgressProc AProgress, TSnapshotCancelFunc ACancel);
 
-  // Walks the drive roots (C:\) in array order.
+  // Walks the roots in array order: drive roots (C:\) and chosen folders (C:\Program Files),
+  // each recorded itself (with last-write time 0) and then everything below it.
   void Run(const std::vector<std::string>& Drives);
 
 private:

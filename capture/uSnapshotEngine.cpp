@@ -5,6 +5,7 @@
 #include "capture/uScanApps.h"
 #include "capture/uScanFiles.h"
 #include "capture/uScanRegistry.h"
+#include "capture/uScopeFolders.h"
 #include "model/uErrors.h"
 #include "model/uUtil.h"
 #include "platform/uFileOps.h"
@@ -79,6 +80,7 @@ std::unique_ptr<TSnapshotMeta> TakeSnapshot(const std::string& name, const std::
                                             const TSnapshotCancelFunc& cancel) {
   if (!scope) throw Exception("No scan scope was supplied.");
   if (!scope->HasAnything()) throw Exception("Select at least one item to snapshot.");
+  CheckScopeFolders(*scope);
 
   auto meta = std::make_unique<TSnapshotMeta>();
   meta->Name = name;
@@ -96,7 +98,8 @@ std::unique_ptr<TSnapshotMeta> TakeSnapshot(const std::string& name, const std::
   RemoveStaleTemporaryFiles(builder);
 
   if (!scope->RegistryRoots.Empty()) ScanRegistry(builder, scope->RegistryRoots, progress, cancel);
-  if (!scope->Drives.empty()) ScanFiles(builder, scope->Drives, ExcludeFoldersFor(targetPath), progress, cancel);
+  if (const std::vector<std::string> roots = FileRootsOf(*scope); !roots.empty())
+    ScanFiles(builder, roots, ExcludeFoldersFor(targetPath), progress, cancel);
   if (!scope->AppCategories.Empty()) ScanApplications(builder, scope->AppCategories, progress, cancel);
 
   Report(progress, "Finalizing", EntryTotal(builder));

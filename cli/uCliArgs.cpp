@@ -6,6 +6,7 @@
 #include <optional>
 #include <string_view>
 
+#include "capture/uScopeFolders.h"
 #include "model/uUtil.h"
 #include "platform/uFileOps.h"
 #include "platform/uDateTime.h"
@@ -254,7 +255,8 @@ constexpr TCommandShape kCommands[] = {
     {"report", TCliCommand::Report, 3, 3, "report needs two snapshot files and the report's file name."},
     {"browse", TCliCommand::Browse, 2, 2, "browse needs a snapshot file and a category."},
     {"find", TCliCommand::Find, 1, 1, "find needs a word to look for."},
-    {"regfiles", TCliCommand::RegFiles, 2, 2, "regfiles needs a word to look for and a name for the files."}};
+    {"regfiles", TCliCommand::RegFiles, 2, 2, "regfiles needs a word to look for and a name for the files."},
+    {"calibrate", TCliCommand::Calibrate, 2, 2, "calibrate needs two snapshot files, the older and the newer."}};
 
 const TCommandShape* FindCommand(std::string_view word) {
   const auto found = std::find_if(std::begin(kCommands), std::end(kCommands),
@@ -338,6 +340,11 @@ private:
         return true;
       case TCliCommand::RegFiles:
         return RegFilesOption(option, options) || SearchOption(option, options);
+      case TCliCommand::Calibrate:
+        if (option != "--apply") return false;
+        Flag(option);
+        options.Apply = true;
+        return true;
       default:
         return false;
     }
@@ -391,6 +398,11 @@ private:
     } else if (option == "--drives") {
       ParseDrives(Value(option), options);
       scopeGiven = true;
+    } else if (option == "--folders") {
+      const std::string folder = TrimmedSpaces(Value(option, true));
+      if (folder.empty()) Fail("--folders needs a folder.");
+      options.Folders.push_back(folder);
+      scopeGiven = true;
     } else if (option == "--apps") {
       options.AppCategories = ParseApps(Value(option));
       scopeGiven = true;
@@ -413,7 +425,7 @@ private:
       options.AppCategories = kFullAppCategories;
       options.FullScan = true;
     } else if (options.RegistryRoots.Empty() && options.Drives.empty() && !options.AllDrives &&
-               options.AppCategories.Empty()) {
+               options.Folders.empty() && options.AppCategories.Empty()) {
       throw ECliUsage("Nothing to snapshot: --registry, --drives and --apps all select nothing.",
                       TCliCommand::Snapshot);
     }
@@ -429,8 +441,9 @@ private:
     if (FArgs[FIndex].size() > option.size()) Fail(option + " takes no value.");
   }
 
-  std::string Value(const std::string& option) {
-    Once(option);
+  // A repeatable option may be given any number of times, each with a value of its own.
+  std::string Value(const std::string& option, bool repeatable = false) {
+    if (!repeatable) Once(option);
     const std::string& arg = FArgs[FIndex];
     if (arg.size() > option.size()) return arg.substr(option.size() + 1);
     // "--name --folder x" is a forgotten value, not a name.
@@ -457,6 +470,7 @@ TSnapshotScope BuildScope(const TCliOptions& options) {
   TSnapshotScope scope;
   scope.RegistryRoots = options.RegistryRoots;
   scope.Drives = options.AllDrives ? ListLocalDrives(false) : options.Drives;
+  for (const std::string& folder : options.Folders) scope.Folders.push_back(ScopeFolderPath(folder));
   scope.AppCategories = options.AppCategories;
   scope.FullScan = options.FullScan;
   return scope;

@@ -13,7 +13,7 @@
 
 namespace hx {
 
-enum class TCliCommand { Help, Snapshot, Info, List, Compare, Report, Browse, Find, RegFiles };
+enum class TCliCommand { Help, Snapshot, Info, List, Compare, Report, Browse, Find, RegFiles, Calibrate };
 
 // The command line cannot be used as given; the message is one line saying why, and Command
 // names the command whose usage is shown with it (Help: the whole usage).
@@ -45,6 +45,9 @@ struct TCliOptions {
   TRegRoots RegistryRoots;
   std::vector<std::string> Drives;  // C:\ form, each once, in the order given
   bool AllDrives = false;
+  // As typed, one --folders each (a folder's name may hold a comma or a semicolon, so the
+  // option is repeated instead of taking a list); made absolute when the scope is built.
+  std::vector<std::string> Folders;
   TAppCategories AppCategories;
   bool FullScan = false;
 
@@ -63,12 +66,16 @@ struct TCliOptions {
   std::string RegFileName;  // NAME: a file name without a folder
   TCliTick Tick = TCliTick::Rated;
   bool Force = false;
+
+  // calibrate
+  bool Apply = false;
 };
 
 // The arguments after the program's own name. Throws ECliUsage.
 TCliOptions ParseCliArgs(const std::vector<std::string>& args);
 
-// "all" drives are the fixed ones ListLocalDrives gives at this moment.
+// "all" drives are the fixed ones ListLocalDrives gives at this moment; folders are made
+// absolute against the current folder (ScopeFolderPath) but not looked at.
 TSnapshotScope BuildScope(const TCliOptions& options);
 
 // The usage of one command; of every command for TCliCommand::Help.

@@ -26,7 +26,8 @@ struct TUsage {
 
 constexpr TUsage kUsages[] = {
     {TCliCommand::Snapshot,
-     "halvexa-cli snapshot [--name TEXT] [--folder DIR] [--registry LIST] [--drives LIST] [--apps LIST]",
+     "halvexa-cli snapshot [--name TEXT] [--folder DIR] [--registry LIST] [--drives LIST] [--folders DIR]... "
+     "[--apps LIST]",
      "Takes a snapshot of this machine into a new .hxsnap file and prints the file's path,\n"
      "then its summary.\n"
      "\n"
@@ -35,10 +36,15 @@ constexpr TUsage kUsages[] = {
      "                    Documents\\Halvexa\\Snapshots unless chosen otherwise in Options)\n"
      "  --registry LIST   registry roots: HKCR,HKCU,HKLM,HKU,HKCC, all or none\n"
      "  --drives LIST     drive roots such as C:\\,D:\\, all (the fixed drives) or none\n"
+     "  --folders DIR     one folder to record instead of a whole drive, walked as a drive is;\n"
+     "                    give the option once for each folder (a folder's name may hold a\n"
+     "                    comma or a semicolon, so it takes no list). A folder may not be\n"
+     "                    given twice, lie inside another given folder or on a drive of\n"
+     "                    --drives, and must exist\n"
      "  --apps LIST       programs,services,drivers, all or none\n"
      "\n"
-     "Without --registry, --drives and --apps the snapshot is a full scan. Once one of them is\n"
-     "given, the others default to none. Snapshots are taken on Windows only.\n"
+     "Without --registry, --drives, --folders and --apps the snapshot is a full scan. Once one\n"
+     "of them is given, the others default to none. Snapshots are taken on Windows only.\n"
      "\n"
      "Exit codes: 0 done, 1 failed, 2 wrong usage, 130 cancelled (Ctrl+C).\n"},
     {TCliCommand::Info, "halvexa-cli info FILE",
@@ -136,6 +142,21 @@ constexpr TUsage kUsages[] = {
      "\n"
      "Exit codes: 0 files written, 1 no files written (nothing ticked, the files exist, or\n"
      "failed), 2 wrong usage, 130 cancelled (Ctrl+C).\n"},
+    {TCliCommand::Calibrate, "halvexa-cli calibrate OLDER NEWER [--apply]",
+     "For two snapshots of one computer taken with the same choices and nothing installed in\n"
+     "between, proposes the ignore patterns that would hide what still differs, each with the\n"
+     "number of rows it hides, one a line; a summary goes to stderr. Each visible file and\n"
+     "registry row proposes what the Compare window's Ignore this from now on proposes (the\n"
+     "item; for a registry value its key), and several changed entries side by side propose\n"
+     "the folder or key that holds them. Never proposed: a drive or registry root, anything\n"
+     "less than three levels deep, your profile folder, or a folder or key that many programs\n"
+     "share (such as AppData\\Local or SOFTWARE\\Microsoft); such rows stay visible.\n"
+     "\n"
+     "  --apply           add the proposals to your ignore list (its path is printed); refused\n"
+     "                    when programs, services or drivers changed, since then something was\n"
+     "                    installed in between and the other rows may be its own\n"
+     "\n"
+     "Exit codes: 0 done, 1 failed, 2 wrong usage, 130 cancelled (Ctrl+C).\n"},
 };
 
 std::string TextOf(const TUsage& usage) {

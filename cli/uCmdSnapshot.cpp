@@ -3,11 +3,14 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "settings/uSettings.h"
+#include "capture/uScopeFolders.h"
 #include "capture/uSnapshotEngine.h"
 #include "work/uWorker.h"
 #include "cli/uCliCommands.h"
+#include "cli/uCliFormat.h"
 #include "cli/uCliWork.h"
 #include "cli/uConsole.h"
 #include "model/uErrors.h"
@@ -61,6 +64,11 @@ int RunSnapshot(const TCliOptions& options, TCliOutput& output) {
   const TSnapshotScope scope = BuildScope(options);
   if (!scope.HasAnything()) {
     output.Err("halvexa-cli: No fixed drive was found, so there is nothing to snapshot.\n");
+    return kExitFailed;
+  }
+  // Before the snapshot folder is made: a scope that cannot be walked leaves no trace.
+  if (const std::vector<std::string> problems = ScopeFolderProblems(scope); !problems.empty()) {
+    for (const std::string& problem : problems) output.Err("halvexa-cli: " + Printable(problem) + "\n");
     return kExitFailed;
   }
   std::string target;

@@ -48,7 +48,7 @@ const char* DiffKindName(TDiffKind kind) { return NameOf(kDiffKindNames, kind); 
 std::unique_ptr<TSnapshotScope> TSnapshotScope::Clone() const { return std::make_unique<TSnapshotScope>(*this); }
 
 bool TSnapshotScope::HasAnything() const {
-  return !RegistryRoots.Empty() || !Drives.empty() || !AppCategories.Empty();
+  return !RegistryRoots.Empty() || !Drives.empty() || !Folders.empty() || !AppCategories.Empty();
 }
 
 std::string TSnapshotScope::Describe() const {
@@ -61,6 +61,10 @@ std::string TSnapshotScope::Describe() const {
   if (!Drives.empty()) {
     AppendItem(text, "Files");
     for (const std::string& drive : Drives) AppendItem(text, drive);
+  }
+  if (!Folders.empty()) {
+    AppendItem(text, "Folders");
+    for (const std::string& folder : Folders) AppendItem(text, folder);
   }
   if (!AppCategories.Empty()) {
     AppendItem(text, "Applications");

@@ -70,6 +70,9 @@ class TSnapshotScope {
 public:
   TRegRoots RegistryRoots;
   std::vector<std::string> Drives;  // C:\ , in walking order
+  // Chosen folders (C:\Program Files), each walked as a drive root is, after the drives. None
+  // lies inside another or on a drive that is walked whole (CheckScopeFolders).
+  std::vector<std::string> Folders;
   TAppCategories AppCategories;
   bool FullScan = false;
   bool IncludeRemovable = false;
@@ -78,6 +81,8 @@ public:
   std::unique_ptr<TSnapshotScope> Clone() const;
   bool HasAnything() const;
   // Registry;HKLM;Files;C:\;Applications;Programs — compared by callers, so the order is fixed.
+  // Chosen folders follow the drives as Folders;C:\Program Files;... A folder's name may hold a
+  // semicolon, so the text is for showing and comparing, not for taking apart.
   std::string Describe() const;
 };
 

@@ -182,6 +182,41 @@ TEST_F(ScanFilesTest, ReparsePointFoldersAreRecordedButNotEntered) {
   EXPECT_FALSE(Contains(recorder.Patterns, "\\\\?\\C:\\Documents and Settings\\*"));
 }
 
+// A chosen folder is walked as a drive root is: recorded itself with last-write time 0, links
+// below it recorded but not entered, a link chosen itself not entered either, the snapshot
+// folder left out, and one that cannot be read is a warning that names it as a folder.
+TEST_F(ScanFilesTest, ChosenFoldersAreWalkedAsDriveRootsAre) {
+  fs.AddFolder("C:\\Program Files", 50, 0x11);
+  fs.AddFile("C:\\Program Files\\App\\a.exe", 4, 60);
+  fs.AddFile("C:\\Program Files\\App\\Snaps\\x.hxsnap");
+  fs.AddFolder("C:\\Program Files\\Link", 70, 0x410);
+  fs.AddFile("C:\\Program Files\\Link\\inside.txt");
+  fs.AddFile("C:\\Other\\o.txt");
+  fs.AddFolder("C:\\Tools", 80, 0x410);
+  fs.AddFile("C:\\Tools\\t.txt");
+  fs.AddFile("D:\\Data\\d.txt", 2, 90);
+
+  Scan({"C:\\Program Files", "C:\\Gone", "D:\\Data", "C:\\Tools"}, {"C:\\Program Files\\App\\Snaps"});
+
+  EXPECT_EQ(target.Rows("SELECT path, is_dir, size, mtime, attrs FROM files ORDER BY rowid", 5),
+            (Strings{"C:\\Program Files|1|0|0|17", "C:\\Program Files\\App|1|0|0|16",
+                     "C:\\Program Files\\App\\a.exe|0|4|60|32", "C:\\Program Files\\Link|1|0|70|1040",
+                     "D:\\Data|1|0|0|16", "D:\\Data\\d.txt|0|2|90|32", "C:\\Tools|1|0|0|1040"}));
+  EXPECT_EQ(Warnings(), Strings{"Folder is not accessible: C:\\Gone"});
+  EXPECT_FALSE(Contains(recorder.Patterns, "\\\\?\\C:\\Tools\\*"));
+}
+
+TEST_F(ScanFilesTest, AChosenFolderThatIsTheSnapshotFolderKeepsAllButTheSnapshots) {
+  fs.AddFile("C:\\Snaps\\a.hxsnap");
+  fs.AddFile("C:\\Snaps\\b.hxsnap.tmp");
+  fs.AddFile("C:\\Snaps\\notes.txt");
+  fs.AddFile("C:\\Snaps\\old\\c.hxsnap");
+
+  Scan({"C:\\Snaps"}, {"C:\\Snaps"});
+
+  EXPECT_EQ(Paths(), (Strings{"C:\\Snaps", "C:\\Snaps\\notes.txt", "C:\\Snaps\\old", "C:\\Snaps\\old\\c.hxsnap"}));
+}
+
 struct TExcludeCase {
   const char* Name;
   Strings Drives;

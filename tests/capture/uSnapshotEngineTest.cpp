@@ -230,6 +230,40 @@ TEST_F(SnapshotEngineTest, ADrivesOnlyScopeRecordsFilesOnly) {
   EXPECT_EQ(CountRows(Target(), "SELECT COUNT(*) FROM files"), kFolders + kFiles);
 }
 
+// Only the chosen folders are recorded, and the scope the file keeps names them.
+TEST_F(SnapshotEngineTest, AFoldersScopeRecordsThoseFoldersOnly) {
+  FFiles.AddFile("C:\\Users\\me\\AppData\\app.ini", 7);
+  TSnapshotScope scope;
+  scope.Folders = {"C:\\Windows", "C:\\Users\\me\\AppData"};
+  TProgressLog log;
+  const std::unique_ptr<TSnapshotMeta> meta =
+      TakeSnapshot("Folders", Target(), &scope, [&](const std::string& p, int64_t c) { log.Add(p, c); }, {});
+  EXPECT_EQ(log.Phases, (std::vector<std::string>{"Preparing", "Files", "Finalizing", "Done"}));
+  EXPECT_EQ(meta->ScopeDescription, "Folders;C:\\Windows;C:\\Users\\me\\AppData");
+  EXPECT_EQ(ReadSnapshotMeta(Target())->ScopeDescription, meta->ScopeDescription);
+  EXPECT_EQ(meta->FolderCount, 2);
+  EXPECT_EQ(meta->FileCount, 2);
+  EXPECT_EQ(CountRows(Target(), "SELECT COUNT(*) FROM files WHERE path IN ('C:\\Windows\\win.ini', "
+                                "'C:\\Users\\me\\AppData\\app.ini')"),
+            2);
+}
+
+TEST_F(SnapshotEngineTest, FoldersThatCannotBeWalkedAreRefusedBeforeAnythingIsWritten) {
+  TSnapshotScope scope;
+  scope.Folders = {"C:\\Users", "C:\\Users\\me", "C:\\Nowhere"};
+  int reports = 0;
+  try {
+    TakeSnapshot("x", Target(), &scope, [&](const std::string&, int64_t) { ++reports; }, {});
+    ADD_FAILURE() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(),
+              "The folder \"C:\\Nowhere\" does not exist.\n"
+              "The folder \"C:\\Users\\me\" is inside \"C:\\Users\", which is given too.");
+  }
+  EXPECT_EQ(reports, 0);
+  EXPECT_TRUE(FolderEntries().empty());
+}
+
 // The snapshot folder itself lies on a walked drive: it and the file being written stay out.
 TEST_F(SnapshotEngineTest, TheSnapshotFolderIsLeftOutOfTheFileWalk) {
   const std::string snapshots = AbsolutePath(FTemp.Path());

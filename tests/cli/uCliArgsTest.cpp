@@ -74,6 +74,7 @@ struct TScopeCase {
   std::vector<std::string> Drives;
   bool AllDrives;
   TAppCategories Apps;
+  std::vector<std::string> Folders = {};
 };
 void PrintTo(const TScopeCase& c, std::ostream* os) { *os << c.Name; }
 
@@ -88,6 +89,7 @@ TEST_P(CliScopeTest, ReadsTheScopeOptions) {
   EXPECT_EQ(options.Drives, c.Drives);
   EXPECT_EQ(options.AllDrives, c.AllDrives);
   EXPECT_EQ(options.AppCategories, c.Apps);
+  EXPECT_EQ(options.Folders, c.Folders);
   EXPECT_FALSE(options.FullScan);
 }
 
@@ -107,7 +109,15 @@ INSTANTIATE_TEST_SUITE_P(
                    {rkHKCC},
                    {"C:\\"},
                    false,
-                   {acPrograms}}),
+                   {acPrograms}},
+        // A folder's name may hold a comma or a semicolon: one folder for each --folders.
+        TScopeCase{"FoldersOneEach",
+                   {"--folders", " C:\\Program Files ", "--drives", "D:", "--folders=C:\\Vendor, Inc;2\\App"},
+                   {},
+                   {"D:\\"},
+                   false,
+                   {},
+                   {"C:\\Program Files", "C:\\Vendor, Inc;2\\App"}}),
     [](const ::testing::TestParamInfo<TScopeCase>& info) { return std::string(info.param.Name); });
 
 TEST(CliArgsTest, NameAndFolder) {
@@ -178,6 +188,16 @@ INSTANTIATE_TEST_SUITE_P(
         TBadCase{"EmptyScopeFromOneOption",
                  {"snapshot", "--drives", "none"},
                  "Nothing to snapshot: --registry, --drives and --apps all select nothing."},
+        TBadCase{"EmptyFolders", {"snapshot", "--folders", " "}, "--folders needs a folder."},
+        TBadCase{"FoldersWithoutValue", {"snapshot", "--folders", "--drives", "C:"}, "--folders needs a value."},
+        TBadCase{"CalibrateOneFile",
+                 {"calibrate", "a"},
+                 "calibrate needs two snapshot files, the older and the newer.",
+                 TCliCommand::Calibrate},
+        TBadCase{"CalibrateApplyTwice", {"calibrate", "a", "b", "--apply", "--apply"}, "--apply is given more than once.",
+                 TCliCommand::Calibrate},
+        TBadCase{"CalibrateCompareOption", {"calibrate", "a", "b", "--all"}, "Unknown option \"--all\".",
+                 TCliCommand::Calibrate},
         TBadCase{"InfoWithoutFile", {"info"}, "info needs a snapshot file.", TCliCommand::Info},
         TBadCase{"InfoTwoFiles", {"info", "a", "b"}, "Unexpected argument \"b\".", TCliCommand::Info},
         TBadCase{"InfoOption", {"info", "a", "--all"}, "Unknown option \"--all\".", TCliCommand::Info},
@@ -433,6 +453,21 @@ TEST_F(CliSystemTest, AllDrivesAreTheFixedOnesAtBuildTime) {
   const TSnapshotScope chosen = BuildScope(ParseCliArgs({"snapshot", "--drives", "B:\\"}));
   EXPECT_EQ(chosen.Drives, std::vector<std::string>{"B:\\"}) << "a named drive is walked whatever its type";
   EXPECT_FALSE(chosen.FullScan);
+
+  const TSnapshotScope folders = BuildScope(ParseCliArgs({"snapshot", "--folders", "c:/Tools/", "--folders", "C:\\x\\..\\y"}));
+  EXPECT_EQ(folders.Folders, (std::vector<std::string>{"C:\\Tools", "C:\\y"}));
+  EXPECT_TRUE(folders.Drives.empty());
+  EXPECT_TRUE(folders.RegistryRoots.Empty() && folders.AppCategories.Empty()) << "only the folders";
+  EXPECT_EQ(folders.Describe(), "Folders;C:\\Tools;C:\\y");
+}
+
+TEST(CliArgsTest, CalibrateTakesTwoSnapshotsAndApply) {
+  const TCliOptions plain = ParseCliArgs({"calibrate", "old.hxsnap", "new.hxsnap"});
+  EXPECT_EQ(plain.Command, TCliCommand::Calibrate);
+  EXPECT_EQ(plain.Paths, (std::vector<std::string>{"old.hxsnap", "new.hxsnap"}));
+  EXPECT_FALSE(plain.Apply);
+  EXPECT_TRUE(ParseCliArgs({"calibrate", "--apply", "a", "b"}).Apply);
+  EXPECT_NE(CliUsageText().find("halvexa-cli calibrate OLDER NEWER [--apply]\n"), std::string::npos);
 }
 
 }  // namespace

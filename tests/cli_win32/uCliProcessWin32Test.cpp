@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/uModels.h"
@@ -170,6 +171,72 @@ TEST(CliProcessTest, ASnapshotsControlCharactersNeverReachTheOutputRaw) {
   EXPECT_EQ(report.ExitCode, 2u);
   EXPECT_NE(report.Err.find("that is the snapshot file"), std::string::npos) << report.Err;
   EXPECT_EQ(test::ReadWholeFile(file), bytes);
+}
+
+// Two snapshots of the same chosen folders compare as two snapshots of drives do: nothing
+// differs until something in them changes, and the rows are grouped by drive. A folder's name
+// may hold a comma and a semicolon, since each --folders takes one folder.
+TEST(CliProcessTest, FolderSnapshotsCompareLikeDriveSnapshots) {
+  TTestFolder folder;
+  const std::wstring tools = folder / L"Tools", data = folder / L"Data, Inc;2", snaps = folder / L"Snaps";
+  for (const std::wstring& path : {tools, tools + L"\\sub", data, folder / L"Other"}) test::MakeFolder(path);
+  test::MakeFile(tools + L"\\a.txt", "a");
+  test::MakeFile(tools + L"\\sub\\b.txt", "b");
+  test::MakeFile(data + L"\\d.txt", "d");
+  test::MakeFile(folder / L"Other\\left out.txt", "o");
+  const auto take = [&](const wchar_t* name) {
+    const TCliRun run = RunCli({L"snapshot", L"--folders", tools, L"--folders", data, L"--name", name, L"--folder", snaps});
+    EXPECT_EQ(run.ExitCode, 0u) << run.Err;
+    ::Sleep(1100);  // the pair is ordered by creation time, kept to the second
+    return Wide(FirstLine(run.Out));
+  };
+
+  const std::wstring before = take(L"Before");
+  const std::unique_ptr<TSnapshotMeta> meta = ReadSnapshotMeta(Utf8(before));
+  EXPECT_EQ(meta->ScopeDescription, "Folders;" + Utf8(tools) + ";" + Utf8(data));
+  EXPECT_EQ(meta->FolderCount, 3) << "the two folders and sub";
+  EXPECT_EQ(meta->FileCount, 3);
+  EXPECT_EQ(meta->RegKeyCount + meta->AppCount(), 0);
+
+  const TCliRun same = RunCli({L"compare", before, take(L"Again")});
+  EXPECT_EQ(same.ExitCode, 0u) << same.Out << same.Err;
+
+  test::MakeFile(tools + L"\\a.txt", "a longer text");
+  test::MakeFile(data + L"\\new.txt", "n");
+  test::MakeFile(folder / L"Other\\also left out.txt", "o");
+  const TCliRun changed = RunCli({L"compare", before, take(L"After")});
+  EXPECT_EQ(changed.ExitCode, 1u) << changed.Err;
+  const std::string drive = Utf8(tools.substr(0, 3));
+  EXPECT_NE(changed.Out.find("\r\nFiles\tModified\t" + drive + "\t" + Utf8(tools) + "\\a.txt\t"), std::string::npos)
+      << changed.Out;
+  EXPECT_NE(changed.Out.find("\r\nFiles\tAdded\t" + drive + "\t" + Utf8(data) + "\\new.txt\t"), std::string::npos)
+      << changed.Out;
+  EXPECT_EQ(changed.Out.find("left out"), std::string::npos) << changed.Out;
+  EXPECT_NE(changed.Err.find("Files: 1 added, 0 removed, 1 modified"), std::string::npos) << changed.Err;
+}
+
+TEST(CliProcessTest, FoldersThatCannotBeWalkedAreNamedAndNothingIsWritten) {
+  TTestFolder folder;
+  test::MakeFolder(folder / L"Tools");
+  test::MakeFolder(folder / L"Tools\\sub");
+  test::MakeFile(folder / L"plain.txt", "x");
+  const std::wstring snaps = folder / L"Snaps";
+  const std::pair<std::vector<std::wstring>, std::string> cases[] = {
+      {{folder / L"Tools", folder / L"Tools\\sub"},
+       "The folder \"" + Utf8(folder / L"Tools\\sub") + "\" is inside \"" + Utf8(folder / L"Tools") +
+           "\", which is given too."},
+      {{folder / L"Tools", folder / L"TOOLS\\"}, "The folder \"" + Utf8(folder / L"TOOLS") + "\" is given twice."},
+      {{folder / L"missing"}, "The folder \"" + Utf8(folder / L"missing") + "\" does not exist."},
+      {{folder / L"plain.txt"}, "\"" + Utf8(folder / L"plain.txt") + "\" is a file, not a folder."}};
+  for (const auto& [folders, message] : cases) {
+    std::vector<std::wstring> args{L"snapshot", L"--folder", snaps};
+    for (const std::wstring& chosen : folders) args.insert(args.end(), {L"--folders", chosen});
+    const TCliRun run = RunCli(args);
+    EXPECT_EQ(run.ExitCode, 1u);
+    EXPECT_EQ(run.Out, "");
+    EXPECT_NE(run.Err.find(message), std::string::npos) << run.Err;
+    EXPECT_FALSE(test::PathExists(snaps)) << message;
+  }
 }
 
 TEST(CliProcessTest, AFailedCaptureExitsWithOneAndLeavesNothing) {

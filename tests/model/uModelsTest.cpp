@@ -42,6 +42,7 @@ struct TDescribeCase {
   bool FullScan;
   bool HasAnything;
   std::string Description;
+  std::vector<std::string> Folders = {};
 };
 
 class ScopeDescribe : public ::testing::TestWithParam<TDescribeCase> {};
@@ -53,6 +54,7 @@ TEST_P(ScopeDescribe, ListsItemsInTheFixedOrder) {
   scope.Drives = c.Drives;
   scope.AppCategories = c.Categories;
   scope.FullScan = c.FullScan;
+  scope.Folders = c.Folders;
   EXPECT_EQ(scope.HasAnything(), c.HasAnything);
   EXPECT_EQ(scope.Describe(), c.Description);
 }
@@ -69,13 +71,18 @@ INSTANTIATE_TEST_SUITE_P(
         TDescribeCase{"DrivesInArrayOrder", {}, {"Z:\\", "C:\\"}, {acDrivers, acServices}, false, true,
                       "Files;Z:\\;C:\\;Applications;Services;Drivers"},
         TDescribeCase{"Full", kFullRegRoots, {"C:\\", "D:\\"}, kFullAppCategories, true, true,
-                      "Registry;HKCR;HKCU;HKLM;HKU;HKCC;Files;C:\\;D:\\;Applications;Programs;Services;Drivers"}),
+                      "Registry;HKCR;HKCU;HKLM;HKU;HKCC;Files;C:\\;D:\\;Applications;Programs;Services;Drivers"},
+        TDescribeCase{"FoldersOnly", {}, {}, {}, false, true, "Folders;C:\\Program Files;C:\\ProgramData",
+                      {"C:\\Program Files", "C:\\ProgramData"}},
+        TDescribeCase{"FoldersAfterDrives", {rkHKLM}, {"D:\\"}, {acPrograms}, false, true,
+                      "Registry;HKLM;Files;D:\\;Folders;C:\\Tools;Applications;Programs", {"C:\\Tools"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(SnapshotScope, CloneCopiesEveryFieldAndOwnsItsDrives) {
   TSnapshotScope scope;
   scope.RegistryRoots = {rkHKCU, rkHKCC};
   scope.Drives = {"C:\\", "E:\\"};
+  scope.Folders = {"D:\\Tools"};
   scope.AppCategories = {acServices};
   scope.FullScan = true;
   scope.IncludeRemovable = true;
@@ -84,6 +91,7 @@ TEST(SnapshotScope, CloneCopiesEveryFieldAndOwnsItsDrives) {
   std::unique_ptr<TSnapshotScope> copy = scope.Clone();
   EXPECT_EQ(copy->RegistryRoots, scope.RegistryRoots);
   EXPECT_EQ(copy->Drives, scope.Drives);
+  EXPECT_EQ(copy->Folders, scope.Folders);
   EXPECT_EQ(copy->AppCategories, scope.AppCategories);
   EXPECT_TRUE(copy->FullScan);
   EXPECT_TRUE(copy->IncludeRemovable);
