@@ -39,7 +39,11 @@ mkdir "$prefix" "$work/snaps" || fail "no work folder"
 # The update stamp too, or Wine would take the copy for an outdated prefix and rebuild it.
 cp -a "$shared"/*.reg "$shared/.update-timestamp" "$shared/dosdevices" "$prefix/" ||
   fail "could not copy the prefix's registry"
-cp -al "$shared/drive_c" "$prefix/drive_c" || fail "could not link the prefix's drive_c"
+# Tests running meanwhile make and remove their folders under the users' Temp: one that goes
+# while it is linked is no fault of the copy.
+if ! cp -al "$shared/drive_c" "$prefix/drive_c" 2>"$work/err"; then
+  grep -v "/drive_c/users/[^/]*/Temp/" "$work/err" | grep -q . && fail "could not link the prefix's drive_c"
+fi
 export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 # Wine maps the Linux root to Z:. An .exe in the current folder named like a Wine tool would
