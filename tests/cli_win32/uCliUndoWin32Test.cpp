@@ -1,14 +1,20 @@
 // undo as a user meets it: snapshots of the real (Wine) registry around a fixture installation,
-// the real halvexa-cli.exe, and its files imported with the system's own reg.exe.
+// the real halvexa-cli.exe, and the undo and backup files imported with the system's own reg.exe.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "compare/uCompareRows.h"
+#include "platform/uAsciiCase.h"
+#include "compare/uNoiseFilter.h"
+#include "snapshot/uSnapshotStore.h"
 #include "tests/cli_win32/uCliProcess.h"
 #include "tests/win32/uWin32Fixtures.h"
+#include "undo/uUndo.h"
 
 namespace hx {
 namespace {
@@ -109,36 +115,55 @@ TEST_F(CliUndoTest, TheUndoFileRevertsAnInstallationAndTheBackupPutsItBack) {
 
   const TCliRun run = RunCli({L"undo", older, newer, L"Setup 1.0", L"--folder", FFolder.Path()});
   ASSERT_EQ(run.ExitCode, 0u) << run.Err << run.Out;
-  const std::wstring undo = FFolder / L"Setup 1.0 - undo.reg";
-  const std::wstring backup = FFolder / L"Setup 1.0 - backup.reg";
-  EXPECT_TRUE(Has(run.Out, "\\App\\Plugins]\r\n\r\n")) << run.Out;
-  EXPECT_TRUE(Has(run.Out, "\\App\\Old]\r\n@=\"default of the old key\"\r\n\"Flags\"=dword:ffffffff\r\n")) << run.Out;
-  EXPECT_TRUE(Has(run.Out, "\"Version\"=\"1.0\"\r\n")) << run.Out;
-  EXPECT_TRUE(Has(run.Out, "\"Added\"=-\r\n")) << run.Out;
-  EXPECT_TRUE(Has(run.Out, "; Left out: \"Theme\" set back to \"light\" because the live registry has changed it "
-                           "since the newer snapshot.\r\n"))
-      << run.Out;
-  EXPECT_TRUE(Has(run.Out, "; Left out: \"Dir\" set back to \"C:\\\\temp\" because its stored text holds a "
-                           "backslash sequence"))
-      << run.Out;
-  EXPECT_TRUE(Has(run.Out, "1 key deleted, 1 key made again, 1 value deleted, 6 values set back; 2 left out.\r\n"
-                           "Backup: " + Utf8(backup) + "\r\nUndo: " + Utf8(undo) + "\r\n"))
+  const std::wstring cliUndo = FFolder / L"Setup 1.0 - undo.reg";
+  EXPECT_TRUE(Has(run.Out, "Backup: " + Utf8(FFolder / L"Setup 1.0 - backup.reg") + "\r\nUndo: " + Utf8(cliUndo) +
+                               "\r\n"))
       << run.Out;
   EXPECT_TRUE(Has(run.Err, "Nothing has been changed yet.")) << run.Err;
 
   // Without --force an existing pair stays as it is.
-  const std::string undoBytes = test::ReadWholeFile(undo);
+  const std::string undoBytes = test::ReadWholeFile(cliUndo);
   const TCliRun again = RunCli({L"undo", older, newer, L"Setup 1.0.reg", L"--folder", FFolder.Path()});
   EXPECT_EQ(again.ExitCode, 1u);
   EXPECT_TRUE(Has(again.Err, "already exist")) << again.Err;
-  EXPECT_EQ(test::ReadWholeFile(undo), undoBytes);
+  EXPECT_EQ(test::ReadWholeFile(cliUndo), undoBytes);
 
-  const TCliRun undone = ImportWithReg(undo);
+  // Other test programs change this registry meanwhile, so the pair imported here is made by
+  // the same engine from the fixture's rows alone; the command printed the same lines for them.
+  const std::unique_ptr<TSnapshotMeta> olderMeta = ReadSnapshotMeta(Utf8(older));
+  const std::unique_ptr<TSnapshotMeta> newerMeta = ReadSnapshotMeta(Utf8(newer));
+  TCompareRows rows;
+  TUndoSource source;
+  CompareSnapshotsIntoRows(olderMeta->FilePath, newerMeta->FilePath, TNoiseFilter(), 0, rows, source.Truncated);
+  source.Older = olderMeta.get();
+  source.Newer = newerMeta.get();
+  source.Rows = &rows;
+  const std::string prefix = "HKEY_CURRENT_USER\\" + FKey.Path() + "\\";
+  for (std::size_t i = 0; i < rows.Count(); ++i)
+    if (rows.Category(i) == dcRegistry && StartsTextAscii(rows.Item(i), prefix)) source.Chosen.push_back(i);
+  const TUndoFileNames files = UndoFilePair(Utf8(FFolder / L"Fixture"));
+  const TUndoResult result = WriteUndoFiles(source, files, false, nullptr);
+  EXPECT_EQ(UndoCountsText(result.Counts),
+            "1 key deleted, 1 key made again, 1 value deleted, 6 values set back; 2 left out.");
+  EXPECT_TRUE(Has(run.Out, result.Listing)) << run.Out << "\n---\n" << result.Listing;
+  EXPECT_TRUE(Has(result.Listing, "\\App\\Plugins]\r\n\r\n")) << result.Listing;
+  EXPECT_TRUE(Has(result.Listing, "\\App\\Old]\r\n@=\"default of the old key\"\r\n\"Flags\"=dword:ffffffff\r\n"))
+      << result.Listing;
+  EXPECT_TRUE(Has(result.Listing, "\"Version\"=\"1.0\"\r\n")) << result.Listing;
+  EXPECT_TRUE(Has(result.Listing, "\"Added\"=-\r\n")) << result.Listing;
+  EXPECT_TRUE(Has(result.Listing, "; Left out: \"Theme\" set back to \"light\" because the live registry has "
+                                  "changed it since the newer snapshot.\r\n"))
+      << result.Listing;
+  EXPECT_TRUE(Has(result.Listing, "; Left out: \"Dir\" set back to \"C:\\\\temp\" because its stored text "
+                                  "holds a backslash sequence"))
+      << result.Listing;
+
+  const TCliRun undone = ImportWithReg(test::Wide(files.Undo));
   ASSERT_EQ(undone.ExitCode, 0u) << undone.Out << undone.Err;
   EXPECT_EQ(FixtureRows(older, Snapshot(L"after")),
             (std::vector<std::string>{"Modified \\App\\Settings\\Dir", "Modified \\App\\Settings\\Theme"}));
 
-  const TCliRun restored = ImportWithReg(backup);
+  const TCliRun restored = ImportWithReg(test::Wide(files.Backup));
   ASSERT_EQ(restored.ExitCode, 0u) << restored.Out << restored.Err;
   EXPECT_EQ(FixtureRows(live, Snapshot(L"restored")), std::vector<std::string>{});
 }
@@ -163,7 +188,7 @@ TEST_F(CliUndoTest, RefusesAnotherComputerAndWritesNothingWithoutChanges) {
       << elsewhere.Err;
   EXPECT_FALSE(test::PathExists(undo));
 
-  const TCliRun unchanged = RunCli({L"undo", newer, Snapshot(L"same"), L"x", L"--folder", FFolder.Path()});
+  const TCliRun unchanged = RunCli({L"undo", newer, newer, L"x", L"--folder", FFolder.Path()});
   EXPECT_EQ(unchanged.ExitCode, 1u) << unchanged.Out;
   EXPECT_TRUE(Has(unchanged.Out, "Nothing to undo, so no .reg files were written.")) << unchanged.Out;
   EXPECT_FALSE(test::PathExists(undo));
