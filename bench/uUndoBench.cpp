@@ -3,17 +3,20 @@
 // noise filter, the snapshots' rows looked up, the live registry read for the guard and the
 // backup, both files written) should cost at most 1.3 times the comparison alone. The live
 // registry is the in-memory one, holding the newer snapshot's state of every key the
-// comparison's registry rows name, so that every guard reads real data.
+// comparison's registry rows name, so that every guard reads real data. Measured for the
+// visible rows and, with --all, for every registry row (the pair's added keys are all in a
+// user hive that the comparer hides as a duplicate view).
 //
 //   bench_undo [REPETITIONS]
 //
-// Prints the best time of each, the ratio, and what the undo file holds.
+// Prints the best time of each, the ratios, and what the undo file holds (for the --all run).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -65,18 +68,19 @@ void LoadLiveRegistry(const std::string& newer, const TCompareRows& rows, TMemRe
     keys.insert(rows.DetailType(i) == "Key" ? item : item.substr(0, item.rfind('\\')));
   }
   TSqliteConnection conn = OpenSnapshotReadOnly(newer);
-  TSqliteStatement values = conn.Prepare(
-      "SELECT v.name, v.vtype, v.data FROM reg_values v JOIN reg_keys k ON k.id = v.key_id WHERE k.path = :path");
+  TSqliteStatement id = conn.Prepare("SELECT id FROM reg_keys WHERE path = :path");
+  TSqliteStatement values = conn.Prepare("SELECT name, vtype, data FROM reg_values WHERE key_id = :key");
   for (const std::string& key : keys) {
+    id.Reset();
+    id.BindText(1, key);
+    if (!id.Step()) continue;  // removed since the older snapshot
+    live.AddKey(key);
     values.Reset();
-    values.BindText(1, key);
-    bool any = false;
+    values.BindInt64(1, id.ColumnInt64(0));
     while (values.Step()) {
       const auto type = static_cast<uint32_t>(values.ColumnInt64(1));
       live.SetValueBytes(key, values.ColumnText(0), type, BytesOf(type, values.ColumnText(2)));
-      any = true;
     }
-    if (!any) live.AddKey(key);
   }
 }
 
@@ -103,7 +107,6 @@ int main(int argc, char** argv) {
   std::size_t registryRows = 0;
   for (std::size_t i = 0; i < rows.Count(); ++i) registryRows += rows.Category(i) == dcRegistry;
   LoadLiveRegistry(pair.Newer, rows, live);
-
   const std::string folder = (std::filesystem::temp_directory_path() / "halvexa-bench-undo").string();
   std::filesystem::create_directories(folder);
   const TUndoFileNames files = UndoFilePair(folder + "/Bench");
@@ -113,14 +116,26 @@ int main(int argc, char** argv) {
     bool cut = false;
     CompareSnapshotsIntoRows(pair.Older, pair.Newer, noise, 0, again, cut);
   });
-  TUndoResult result;
-  const double undo =
-      BestSeconds(repetitions, [&] { result = UndoComparison(older, newer, noise, false, files, true, nullptr); });
-
   std::printf("comparison: %zu rows (%zu registry), best of %d: %.3f s\n", rows.Count(), registryRows, repetitions,
               compare);
-  std::printf("undo: %s best of %d: %.3f s\n", UndoCountsText(result.Counts).c_str(), repetitions, undo);
-  std::printf("undo / comparison: %.2f (target <= 1.30)\n", undo / compare);
+  TUndoResult result;
+  for (const bool all : {false, true}) {
+    const double undo =
+        BestSeconds(repetitions, [&] { result = UndoComparison(older, newer, noise, all, files, true, nullptr); });
+    std::printf("undo%s: %s best of %d: %.3f s\n", all ? " --all" : "", UndoCountsText(result.Counts).c_str(),
+                repetitions, undo);
+    std::printf("undo%s / comparison: %.2f (target <= 1.30)\n", all ? " --all" : "", undo / compare);
+  }
+  // Why entries were left out, by reason (the text after "because", up to its first colon).
+  std::map<std::string, int> reasons;
+  for (std::size_t at = 0; (at = result.Listing.find("; Left out: ", at)) != std::string::npos; ++at) {
+    const std::size_t end = result.Listing.find("\r\n", at);
+    const std::size_t because = result.Listing.find(" because ", at);
+    if (because == std::string::npos || because > end) continue;
+    const std::string reason = result.Listing.substr(because + 9, end - because - 9);
+    ++reasons[reason.substr(0, reason.find(':'))];
+  }
+  for (const auto& [reason, count] : reasons) std::printf("  left out %d: %s\n", count, reason.c_str());
   std::filesystem::remove_all(folder);
   return 0;
 }

@@ -1,10 +1,13 @@
 #include "undo/uUndoPlan.h"
 
 #include <algorithm>
+#include <charconv>
 #include <tuple>
 
 #include "compare/uCompareRows.h"
 #include "model/uErrors.h"
+#include "model/uUtil.h"
+#include "platform/uRegistryApi.h"
 #include "platform/uAsciiCase.h"
 #include "regfind/uHitRater.h"
 #include "regfind/uRegFileWriter.h"
@@ -55,11 +58,71 @@ std::vector<std::pair<std::string, std::string>> Splits(std::string_view item, T
   return splits;
 }
 
+// The type number RegTypeName gave the name; false for a name it never gives.
+bool TypeOfName(std::string_view name, uint32_t& type) {
+  for (uint32_t t = 0; t <= kRegQword; ++t) {
+    if (name == RegTypeName(t)) {
+      type = t;
+      return true;
+    }
+  }
+  if (name.substr(0, 4) != "REG_" || name.size() == 4) return false;
+  uint32_t number = 0;
+  const auto parsed = std::from_chars(name.data() + 4, name.data() + name.size(), number);
+  if (parsed.ec != std::errc() || parsed.ptr != name.data() + name.size() || RegTypeName(number) != name) return false;
+  type = number;
+  return true;
+}
+
+// A value as the snapshot stores it, from the row's text: numbers are shown with their decimal
+// recomputed as unsigned, and stored with it signed (the hex digits say which).
+TStoredValue StoredFromShown(uint32_t type, std::string_view shown) {
+  TStoredValue value{type, std::string(shown)};
+  const std::size_t digits = type == kRegQword ? 16 : (type == kRegDword || type == kRegDwordBigEndian) ? 8 : 0;
+  if (digits == 0 || shown.size() < digits + 2 || shown.substr(0, 2) != "0x" || shown.find(" (") != digits + 2)
+    return value;
+  uint64_t number = 0;
+  const auto parsed = std::from_chars(shown.data() + 2, shown.data() + 2 + digits, number, 16);
+  if (parsed.ec != std::errc() || parsed.ptr != shown.data() + 2 + digits) return value;
+  value.Data = std::string(shown.substr(0, digits + 4));
+  value.Data += digits == 16 ? std::to_string(static_cast<int64_t>(number))
+                             : std::to_string(static_cast<int32_t>(static_cast<uint32_t>(number)));
+  value.Data += ')';
+  return value;
+}
+
+// The row's own old and new value, when its type texts can be read: "REG_SZ", or "REG_SZ ->
+// REG_EXPAND_SZ" for a changed type.
+bool ValuesOfRow(const TCompareRows& rows, std::size_t row, TUndoEntry& entry) {
+  const std::string_view types = rows.DetailType(row);
+  const std::size_t arrow = types.find(" -> ");
+  uint32_t oldType = 0, newType = 0;
+  if (!TypeOfName(types.substr(0, arrow), oldType)) return false;
+  newType = oldType;
+  if (arrow != std::string_view::npos && !TypeOfName(types.substr(arrow + 4), newType)) return false;
+  const TDiffKind kind = rows.Kind(row);
+  if (kind != dkAdded) entry.Older = StoredFromShown(oldType, rows.OldValue(row));
+  if (kind != dkRemoved) entry.Newer = StoredFromShown(newType, rows.NewValue(row));
+  return true;
+}
+
 // The value entries one row stands for (one, unless its item can be split in several ways).
-void AddValueEntries(TDiffKind kind, std::string_view item, TUndoSnapshot& older, TUndoSnapshot& newer,
+void AddValueEntries(const TCompareRows& rows, std::size_t row, TUndoSnapshot& older, TUndoSnapshot& newer,
                      std::vector<TUndoEntry>& entries) {
-  const auto splits = Splits(item, older, newer);
-  // With one way to read the item, the comparer has already said which side holds the value.
+  const TDiffKind kind = rows.Kind(row);
+  const auto splits = Splits(rows.Item(row), older, newer);
+  // With one way to read the item, the row itself holds the value's old and new data, and the
+  // comparer has already said which side holds the value.
+  if (splits.size() == 1) {
+    TUndoEntry entry;
+    entry.Action = kind == dkAdded ? uaDeleteValue : uaSetValue;
+    entry.KeyPath = splits[0].first;
+    entry.ValueName = splits[0].second;
+    if (ValuesOfRow(rows, row, entry)) {
+      entries.push_back(std::move(entry));
+      return;
+    }
+  }
   const bool sure = splits.size() == 1;
   for (const auto& [key, name] : splits) {
     TUndoEntry entry;
@@ -167,7 +230,7 @@ std::vector<TUndoEntry> PlanUndo(const TCompareRows& ARows, const std::vector<st
       entry.KeyPath = std::string(ARows.Item(row));
       entries.push_back(std::move(entry));
     } else {
-      AddValueEntries(kind, ARows.Item(row), AOlder, ANewer, entries);
+      AddValueEntries(ARows, row, AOlder, ANewer, entries);
     }
   }
   std::vector<TUndoEntry> kept = WithoutCovered(std::move(entries));

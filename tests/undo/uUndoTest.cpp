@@ -117,10 +117,10 @@ protected:
 TEST_F(UndoTest, TheUndoFileGivesBackTheOlderStateAndTheBackupTheNewer) {
   TState older = Base();
   older[kVendor].push_back({"Version", kRegSz, Sz(u"1.0")});
-  older[kVendor].push_back({"Count", kRegDword, Dword(7)});
+  older[kVendor].push_back({"Count", kRegDword, Dword(0xFFFFFFFE)});
   older[kVendor].push_back({"Blob", kRegBinary, {1, 2, 3}});
   older[kVendor].push_back({"Path", kRegExpandSz, Sz(u"%ProgramFiles%\\Vendor")});
-  older[kVendor].push_back({"Gone", kRegQword, {1, 0, 0, 0, 0, 0, 0, 0}});
+  older[kVendor].push_back({"Gone", kRegQword, {1, 0, 0, 0, 0, 0, 0, 0x80}});
   older[kVendor].push_back({"a\\b", kRegSz, Sz(u"backslash name")});
   older[kVendor].push_back({"", kRegSz, Sz(u"default")});
   older[kVendor + "\\Old"] = {{"One", kRegDword, Dword(1)}, {"List", kRegMultiSz, Sz(std::u16string(u"x\0", 2))}};
