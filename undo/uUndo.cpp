@@ -29,9 +29,14 @@ constexpr const char* kBackupTitle = "Backup. Double-click this file to put thes
 constexpr uint32_t kValueNameChars = 16384;
 constexpr uint32_t kKeyNameChars = 512;
 constexpr std::size_t kPollEntries = 256;
+constexpr std::size_t kCommentDataChars = 80;
 
 constexpr const char* kGone = "it is no longer in the live registry";
 constexpr const char* kChanged = "the live registry has changed it since the newer snapshot";
+
+// The older data in a comment, quoted, and shortened so that a large value keeps to one line a
+// reader can take in.
+std::string OlderText(std::string_view data) { return RegQuote(ShortenText(data, kCommentDataChars)); }
 
 std::string ErrorText(int32_t code) { return "(error " + std::to_string(code) + ")"; }
 
@@ -100,7 +105,7 @@ private:
       case uaDeleteKey: return "[-" + ToUsersPath(entry.KeyPath) + "]";
       case uaCreateKey: return "[" + ToUsersPath(entry.KeyPath) + "]";
       case uaDeleteValue: return RegValueName(entry.ValueName) + "=-";
-      case uaSetValue: return RegValueName(entry.ValueName) + " set back to " + RegQuote(entry.Older->Data);
+      case uaSetValue: return RegValueName(entry.ValueName) + " set back to " + OlderText(entry.Older->Data);
     }
     return {};
   }
@@ -207,7 +212,7 @@ private:
       if (!IsRegFileSafeName(value.Name)) why = "its name cannot be written safely to a .reg file";
       if (!why.empty()) {
         ++FCounts.LeftOut;
-        FUndo.Comment("Left out: " + RegValueName(value.Name) + " set back to " + RegQuote(value.Value.Data) +
+        FUndo.Comment("Left out: " + RegValueName(value.Name) + " set back to " + OlderText(value.Value.Data) +
                       " because " + why + ".");
         continue;
       }
