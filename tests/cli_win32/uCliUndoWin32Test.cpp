@@ -19,6 +19,7 @@
 namespace hx {
 namespace {
 
+using test::ImportWithReg;
 using test::RunCli;
 using test::TCliRun;
 using test::Utf8;
@@ -42,12 +43,6 @@ void SetText(HKEY key, const std::wstring& name, const std::wstring& text, DWORD
 
 void SetDword(HKEY key, const std::wstring& name, uint32_t value) {
   test::SetRawValue(key, name, REG_DWORD, std::string(reinterpret_cast<const char*>(&value), 4));
-}
-
-TCliRun ImportWithReg(const std::wstring& file) {
-  wchar_t system[MAX_PATH];
-  const UINT length = ::GetSystemDirectoryW(system, MAX_PATH);
-  return test::RunProcess(std::wstring(system, length) + L"\\reg.exe", {L"import", file});
 }
 
 class CliUndoTest : public ::testing::Test {
