@@ -93,7 +93,7 @@ protected:
   // Snapshots of both states, the live registry in the newer one (then changed by tweak), and
   // the undo of their comparison.
   TUndoResult Undo(const TState& older, const TState& newer, const std::function<void()>& tweak = {},
-                   bool all = true) {
+                   bool all = true, const std::string& ignoreList = {}) {
     for (auto [meta, state, name] : {std::tuple{&FOlder, &older, "older"}, std::tuple{&FNewer, &newer, "newer"}}) {
       meta->FilePath = FFolder / (std::string(name) + std::to_string(FRun) + ".hxsnap");
       meta->Name = name;
@@ -103,7 +103,7 @@ protected:
     ++FRun;
     Load(FLive, newer);
     if (tweak) tweak();
-    return UndoComparison(FOlder, FNewer, TNoiseFilter(), all, FFiles, false, nullptr);
+    return UndoComparison(FOlder, FNewer, TNoiseFilter(ignoreList), all, FFiles, true, nullptr);
   }
 
   void Import(const std::string& file) {
@@ -303,6 +303,19 @@ TEST_F(UndoTest, RefusesWhatItCannotUndoSoundly) {
   EXPECT_THROW(UndoComparison(FOlder, FNewer, TNoiseFilter(), true, other, false, nullptr), Exception);
   EXPECT_FALSE(FileExists(other.Undo));
   EXPECT_FALSE(FileExists(other.Backup));
+}
+
+// What the comparison hides stays as it is, unless every row is asked for.
+TEST_F(UndoTest, HiddenRowsAreUndoneOnlyWithAll) {
+  const std::string ignoreList = FFolder / "ignore-list.txt";
+  ASSERT_TRUE(WriteWholeFile(ignoreList, "HKCU\\Software\\Vendor\\Cache\r\n"));
+  TState older = Base(), newer = Base();
+  newer[kVendor].push_back({"Added", kRegDword, Dword(1)});
+  newer[kVendor + "\\Cache"] = {{"Entry", kRegDword, Dword(2)}};
+  EXPECT_EQ(UndoCountsText(Undo(older, newer, {}, false, ignoreList).Counts),
+            "0 keys deleted, 0 keys made again, 1 value deleted, 0 values set back; 0 left out.");
+  EXPECT_EQ(UndoCountsText(Undo(older, newer, {}, true, ignoreList).Counts),
+            "1 key deleted, 0 keys made again, 1 value deleted, 0 values set back; 0 left out.");
 }
 
 TEST(UndoFileNamesTest, EveryFormOfTheNameGivesOnePair) {
