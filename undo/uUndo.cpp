@@ -1,5 +1,6 @@
 #include "undo/uUndo.h"
 
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -66,7 +67,7 @@ public:
 
   void Add(const TUndoEntry& entry) {
     if (!entry.LeftOut.empty()) return LeaveOut(entry, entry.LeftOut);
-    if (const std::string root = FirstPathSegment(entry.KeyPath); !KeyPathExists(root))
+    if (const std::string root = FirstPathSegment(entry.KeyPath); !RootOpens(root))
       return LeaveOut(entry, "the root " + root + " cannot be opened here");
     switch (entry.Action) {
       case uaDeleteKey: return DeleteKey(entry);
@@ -94,6 +95,7 @@ private:
   TRegSections FBackupSections{FBackup};
   TUndoCounts FCounts;
   std::string FLastBackupDeletion;  // the key the backup deleted last
+  std::map<std::string, bool> FRoots;  // by root name: whether it opens here
   // The live key the value entries of one key share.
   std::string FLivePath;
   TRegKey FLiveKey;
@@ -123,6 +125,12 @@ private:
       FUndo.Comment(comment);
       FUndo.Line();
     }
+  }
+
+  bool RootOpens(const std::string& root) {
+    const auto found = FRoots.find(UpperAscii(root));
+    if (found != FRoots.end()) return found->second;
+    return FRoots.emplace(UpperAscii(root), KeyPathExists(root)).first->second;
   }
 
   // Opens the entry's key for reading unless it is open already.
