@@ -221,7 +221,7 @@ TCliTick ParseTick(const std::string& word) {
 // NAME is what the window's save dialog would be given: a name, in a folder that the path
 // before it names (like --folder) or that --folder gives. A character Windows refuses in a
 // file name is refused here, before a search is spent on it.
-std::string CheckedRegFileName(const std::string& name, const std::string& folderOption) {
+std::string CheckedRegFileName(const std::string& name, const std::string& folderOption, TCliCommand command) {
   const std::string trimmed = TrimmedSpaces(name);
   const std::string fileName = ExtractFileName(trimmed);
   const bool bad = std::any_of(fileName.begin(), fileName.end(), [](char c) {
@@ -231,11 +231,11 @@ std::string CheckedRegFileName(const std::string& name, const std::string& folde
     throw ECliUsage("The name \"" + name +
                         "\" cannot be a file name: it must not be empty or hold any of : * ? \" < > | "
                         "after its folder.",
-                    TCliCommand::RegFiles);
+                    command);
   if (!ExtractFileDir(trimmed).empty() && !folderOption.empty())
     throw ECliUsage("The name \"" + name + "\" has a folder of its own and --folder gives another: give the folder "
                         "in one place only.",
-                    TCliCommand::RegFiles);
+                    command);
   return trimmed;
 }
 
@@ -256,7 +256,8 @@ constexpr TCommandShape kCommands[] = {
     {"browse", TCliCommand::Browse, 2, 2, "browse needs a snapshot file and a category."},
     {"find", TCliCommand::Find, 1, 1, "find needs a word to look for."},
     {"regfiles", TCliCommand::RegFiles, 2, 2, "regfiles needs a word to look for and a name for the files."},
-    {"calibrate", TCliCommand::Calibrate, 2, 2, "calibrate needs two snapshot files, the older and the newer."}};
+    {"calibrate", TCliCommand::Calibrate, 2, 2, "calibrate needs two snapshot files, the older and the newer."},
+    {"undo", TCliCommand::Undo, 3, 3, "undo needs two snapshot files, the older and the newer, and a name for the files."}};
 
 const TCommandShape* FindCommand(std::string_view word) {
   const auto found = std::find_if(std::begin(kCommands), std::end(kCommands),
@@ -291,8 +292,12 @@ public:
     }
     if (FShape.Command == TCliCommand::Find || FShape.Command == TCliCommand::RegFiles) {
       options.RegSearch.Text = RegSearchWord(options.Paths[0]);
-      if (FShape.Command == TCliCommand::RegFiles) options.RegFileName = CheckedRegFileName(options.Paths[1], options.Folder);
+      if (FShape.Command == TCliCommand::RegFiles) options.RegFileName = CheckedRegFileName(options.Paths[1], options.Folder, FShape.Command);
       options.Paths.clear();
+    }
+    if (FShape.Command == TCliCommand::Undo) {
+      options.RegFileName = CheckedRegFileName(options.Paths[2], options.Folder, FShape.Command);
+      options.Paths.pop_back();
     }
     return options;
   }
@@ -345,6 +350,13 @@ private:
         Flag(option);
         options.Apply = true;
         return true;
+      case TCliCommand::Undo:
+        if (option == "--all") {
+          Flag(option);
+          options.ShowAll = true;
+          return true;
+        }
+        return option != "--tick" && RegFilesOption(option, options);
       default:
         return false;
     }

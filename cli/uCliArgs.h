@@ -13,7 +13,7 @@
 
 namespace hx {
 
-enum class TCliCommand { Help, Snapshot, Info, List, Compare, Report, Browse, Find, RegFiles, Calibrate };
+enum class TCliCommand { Help, Snapshot, Info, List, Compare, Report, Browse, Find, RegFiles, Calibrate, Undo };
 
 // The command line cannot be used as given; the message is one line saying why, and Command
 // names the command whose usage is shown with it (Help: the whole usage).
@@ -36,7 +36,7 @@ struct TCliOptions {
   TCliCommand Command = TCliCommand::Help;
   TCliCommand HelpTopic = TCliCommand::Help;  // with Help: the command it was asked for
   // The operands in the order given: FILE, DIR, OLDER NEWER, OLDER NEWER OUT.html or FILE;
-  // find and regfiles keep theirs in RegSearch.Text and RegFileName instead.
+  // find and regfiles keep theirs in RegSearch.Text and RegFileName instead, undo its NAME.
   std::vector<std::string> Paths;
 
   // snapshot
@@ -51,7 +51,7 @@ struct TCliOptions {
   TAppCategories AppCategories;
   bool FullScan = false;
 
-  // compare
+  // compare, undo
   bool ShowAll = false;
   TCliFormat Format = TCliFormat::Tsv;  // also find's
 
@@ -63,7 +63,7 @@ struct TCliOptions {
   // find, regfiles: the Find in Registry window's defaults unless changed; the word trimmed
   // as the window trims it, and checked only when the command runs, in the window's words.
   TRegSearchOptions RegSearch = DefaultRegSearchOptions();
-  std::string RegFileName;  // NAME: a file name without a folder
+  std::string RegFileName;  // NAME (regfiles, undo), with the folder it was given with
   TCliTick Tick = TCliTick::Rated;
   bool Force = false;
 

@@ -30,6 +30,7 @@ int RunCommand(const TCliOptions& options, TCliOutput& output) {
     case TCliCommand::Find: return RunFind(options, output);
     case TCliCommand::RegFiles: return RunRegFiles(options, output);
     case TCliCommand::Calibrate: return RunCalibrate(options, output);
+    case TCliCommand::Undo: return RunUndo(options, output);
   }
   return kExitUsage;
 }

@@ -31,6 +31,7 @@ int RunBrowse(const TCliOptions& options, TCliOutput& output);
 int RunFind(const TCliOptions& options, TCliOutput& output);
 int RunRegFiles(const TCliOptions& options, TCliOutput& output);
 int RunCalibrate(const TCliOptions& options, TCliOutput& output);
+int RunUndo(const TCliOptions& options, TCliOutput& output);
 
 // Two snapshots ordered as the main window orders a pair: by creation time, the older first;
 // on a tie in the order given.

@@ -157,6 +157,34 @@ constexpr TUsage kUsages[] = {
      "                    installed in between and the other rows may be its own\n"
      "\n"
      "Exit codes: 0 done, 1 failed, 2 wrong usage, 130 cancelled (Ctrl+C).\n"},
+    {TCliCommand::Undo,
+     "halvexa-cli undo OLDER NEWER NAME [--folder DIR] [--all] [--force]",
+     "Writes a pair of .reg files that put the registry back as OLDER had it, for the\n"
+     "registry rows of the comparison (the visible ones, as compare lists them): \"NAME -\n"
+     "undo.reg\" deletes the keys and values added since OLDER and gives back those removed\n"
+     "or modified, from OLDER's records; \"NAME - backup.reg\" holds what the live registry\n"
+     "has now for everything the undo file touches, and brings that back. Refused when the\n"
+     "snapshots are from different computers or not from this one. Left out, each with a\n"
+     "comment saying why: roots, keys less than three levels deep, the places Windows keeps\n"
+     "for itself (system configuration and services, Windows Installer's records, policies),\n"
+     "anything the live registry changed since NEWER, anything whose backup is incomplete,\n"
+     "and data whose stored text two different values could have produced (a backslash\n"
+     "sequence such as \\t, strings joined with \" | \", a malformed value). Prints every line\n"
+     "of the undo file, the counts and the files' paths. Nothing changes until the undo file\n"
+     "is imported.\n"
+     "\n"
+     "  NAME              the files' name, with or without a folder; a .reg ending, and\n"
+     "                    \" - backup\" or \" - undo\" before it, are taken off. A folder in\n"
+     "                    NAME must exist and takes the place of --folder\n"
+     "  --folder DIR      where the files go, an existing folder (default:\n"
+     "                    Documents\\Halvexa\\Registry backups, created when missing)\n"
+     "  --all             also undo the rows hidden as background changes, duplicate views\n"
+     "                    and one-sided hives\n"
+     "  --force           replace an existing pair (either file of it); without it, nothing\n"
+     "                    is written when either file exists\n"
+     "\n"
+     "Exit codes: 0 files written, 1 no files written (refused, nothing to undo, the files\n"
+     "exist, or failed), 2 wrong usage, 130 cancelled (Ctrl+C).\n"},
 };
 
 std::string TextOf(const TUsage& usage) {

@@ -5,6 +5,7 @@
 
 #include "settings/uSettings.h"
 #include "cli/uCliCommands.h"
+#include "cli/uCliRegFileNames.h"
 #include "cli/uCliSearch.h"
 #include "model/uErrors.h"
 #include "model/uUtil.h"
@@ -18,50 +19,6 @@ namespace {
 constexpr const char* kRemovalNote =
     "Nothing has been removed yet. Open the removal file in Notepad to check it, then double-click it to remove "
     "the entries. To undo, double-click the backup file.";
-
-std::string JoinPath(const std::string& folder, const std::string& name) {
-  if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) return folder + name;
-  return folder + "\\" + name;
-}
-
-// A given folder (by --folder or as NAME's own) must exist, as in the window's save dialog;
-// the default one is made.
-std::string TargetFolder(const TCliOptions& options) {
-  std::string given = ExtractFileDir(options.RegFileName);
-  if (given.empty()) given = options.Folder;
-  if (given.empty()) {
-    const std::string folder = DocumentsFolder() + kRegBackupsSubfolder;
-    EnsureFolder(folder);
-    return folder;
-  }
-  const std::string folder = AbsolutePath(given);
-  if (!DirectoryExists(folder)) throw Exception("The folder " + folder + " does not exist.");
-  return folder;
-}
-
-// The name the window's save dialog would hand over: in the folder, with its default .reg
-// ending, so that a dot inside NAME is never taken for the start of an extension.
-std::string ChosenName(const std::string& folder, const std::string& path) {
-  const std::string name = ExtractFileName(path);
-  return JoinPath(folder, EndsTextAscii(name, ".reg") ? name : name + ".reg");
-}
-
-std::vector<std::string> ExistingFiles(const TRegFileNames& names) {
-  std::vector<std::string> existing;
-  for (const std::string* file : {&names.Backup, &names.Removal})
-    if (!file->empty() && FileExists(*file)) existing.push_back(*file);
-  return existing;
-}
-
-// False, with the files named, when any of them exists.
-bool MayWrite(const TRegFileNames& names, const TCliOptions& options, TCliOutput& output) {
-  const std::vector<std::string> existing = ExistingFiles(names);
-  if (options.Force || existing.empty()) return true;
-  std::string list;
-  for (const std::string& file : existing) list += (list.empty() ? "" : ", ") + file;
-  output.Err("halvexa-cli: Files with this name already exist (" + list + "); --force replaces them.\n");
-  return false;
-}
 
 void ApplyTicks(TCliTick tick, TRegHitList& hits) {
   if (tick == TCliTick::Leftovers) TickLikelyLeftovers(hits);
@@ -94,13 +51,13 @@ int RunRegFiles(const TCliOptions& options, TCliOutput& output) {
   if (const int refused = CheckSearch(search, output, kExitFailed); refused != kExitDone) return refused;
   std::string chosen;
   try {
-    chosen = ChosenName(TargetFolder(options), options.RegFileName);
+    chosen = ChosenRegFileName(RegFileFolder(options), options.RegFileName);
   } catch (const Exception& e) {
     output.Err("halvexa-cli: The folder for the .reg files could not be prepared. " + e.Message() + "\n");
     return kExitFailed;
   }
   // The backup is always written, so a backup already there would refuse after the search.
-  if (!MayWrite(RegFilePair(chosen, false), options, output)) return kExitFailed;
+  if (!MayWriteRegFiles({RegFilePair(chosen, false).Backup}, options, output)) return kExitFailed;
 
   TCliSearch found;
   if (const int code = RunSearch(search, output, kExitFailed, found); code != kExitDone) return code;
@@ -112,7 +69,7 @@ int RunRegFiles(const TCliOptions& options, TCliOutput& output) {
     return kExitFailed;
   }
   const TRegFileNames names = RegFilePair(chosen, ticks.Removable > 0);
-  if (!MayWrite(names, options, output)) return kExitFailed;
+  if (!MayWriteRegFiles({names.Backup, names.Removal}, options, output)) return kExitFailed;
 
   TRegFileResult written;
   try {

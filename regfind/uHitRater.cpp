@@ -405,6 +405,13 @@ TPathState PathState(std::string_view Path) {
   return IsExistingEntry(Path) ? psExists : psGone;
 }
 
+const char* LeaveAloneReason(std::string_view KeyPath) {
+  const std::string patternPath = LowerAscii(ShortRootPath(KeyPath));
+  for (const TLeaveAlonePattern& rule : RuleTables().LeaveAlone)
+    if (rule.Pattern.Covers(patternPath)) return rule.Reason;
+  return nullptr;
+}
+
 std::string CutAfterExtension(std::string_view Text) { return Utf16ToUtf8(CutAfterExtension16(Utf8ToUtf16(Text))); }
 
 bool IsProgramSettingsKey(std::string_view PatternPath) {

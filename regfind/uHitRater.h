@@ -50,6 +50,11 @@ std::string CutAfterExtension(std::string_view Text);
 // Microsoft, Classes and Policies branches. Takes the short-root, lower-cased key path.
 bool IsProgramSettingsKey(std::string_view PatternPath);
 
+// Why the rater leaves a key and everything below it alone, for the places Windows keeps for
+// itself (system configuration and services, Windows Installer's records, policies, Windows'
+// internal data); null when none of them covers it. Takes a full key path.
+const char* LeaveAloneReason(std::string_view KeyPath);
+
 // The pattern matches the path or one of the keys below it (both short-root and lower-cased).
 bool PathCovers(std::string_view Pattern, std::string_view Path);
 

@@ -1,7 +1,6 @@
 #include "regfind/uRegFileWriter.h"
 
 #include <algorithm>
-#include <optional>
 #include <unordered_map>
 #include <utility>
 
@@ -41,13 +40,7 @@ std::string NowText() {
 
 void WriteHeader(TRegFileText& out, std::string_view title, std::string_view searchText,
                  const std::vector<std::string>& extraComments) {
-  out.Line("Windows Registry Editor Version 5.00");
-  out.Line();
-  out.Comment(title);
-  out.Comment("Search: \"" + std::string(searchText) + "\"");
-  out.Comment("Created by Halvexa " + std::string(kHalvexaVersion) + " on " + GetComputerNameText() + ", " + NowText());
-  for (const std::string& comment : extraComments) out.Comment(comment);
-  out.Line();
+  WriteRegFileHeader(out, title, {"Search: \"" + std::string(searchText) + "\""}, extraComments);
 }
 
 bool IsSafeHit(const TRegHit& hit) { return IsRegFileSafeName(hit.KeyPath) && IsRegFileSafeName(hit.ValueName); }
@@ -58,55 +51,11 @@ std::string HitDescription(const TRegHit& hit) {
   return text;
 }
 
-// Registry Editor ends the text types with a NUL character of its own when the data does not:
-// such a value would come back changed, so it is kept out of the files like an unreadable one.
-bool ComesBackUnchanged(uint32_t type, const std::vector<uint8_t>& data) {
-  if (type != kRegSz && type != kRegExpandSz && type != kRegMultiSz) return true;
-  const std::size_t size = data.size();
-  return size == 0 || (size % 2 == 0 && data[size - 1] == 0 && data[size - 2] == 0);
-}
-
-constexpr const char* kChangedOnImport = " holds text that does not end in a NUL character, which Registry Editor "
-                                         "would add when putting it back";
-
 std::string ErrorText(int32_t code) { return "(error " + std::to_string(code) + ")"; }
 
 std::string ValueLabel(std::string_view name) {
   return name.empty() ? std::string("the default value") : "the value \"" + std::string(name) + "\"";
 }
-
-// The key whose header was written last; values of the same key follow it without a new one.
-class TSections {
-public:
-  explicit TSections(TRegFileText& out) : FOut(out) {}
-
-  bool IsCurrent(std::string_view path) const { return FOpen && SameTextAscii(FCurrent, path); }
-  void Enter(const std::string& path) {
-    if (IsCurrent(path)) return;
-    Close();
-    FOut.Line("[" + ToUsersPath(path) + "]");
-    FCurrent = path;
-    FOpen = true;
-  }
-  void Close() {
-    if (FOpen) FOut.Line();
-    FOpen = false;
-    FCurrent.clear();
-  }
-  // Comments about an entry of the key: inside its section when that is the current one, else
-  // on their own, so that no header is written for them (importing a header creates the key).
-  void Note(std::string_view keyPath, const std::vector<std::string>& comments) {
-    const bool inside = IsCurrent(keyPath);
-    if (!inside) Close();
-    for (const std::string& comment : comments) FOut.Comment(comment);
-    if (!inside) FOut.Line();
-  }
-
-private:
-  TRegFileText& FOut;
-  std::string FCurrent;
-  bool FOpen = false;
-};
 
 // What one key tree's backup lacks: the first gap in words, and how many there were.
 class TTreeGaps {
@@ -206,7 +155,7 @@ using TBackupGaps = std::unordered_map<const TRegHit*, std::string>;
 TBackupGaps WriteBackup(TRegFileText& out, const TRegHitList& hits, std::string_view searchText) {
   WriteHeader(out, kBackupTitle, searchText, {});
   TBackupGaps gaps;
-  TSections sections(out);
+  TRegSections sections(out);
   for (const TRegHit* hit : SelectHitsForFile(hits, false)) {
     if (!IsSafeHit(*hit)) {
       gaps[hit] = "its name cannot be written safely to a .reg file";
@@ -288,7 +237,7 @@ TRegFileResult WriteRemoval(TRegFileText& out, const TRegHitList& hits, std::str
     out.Line();
   }
 
-  TSections sections(out);
+  TRegSections sections(out);
   for (const TRegHit* hit : chosen) {
     if (hit->Kind != hkValue) continue;
     const std::string deletion = RegValueName(hit->ValueName) + "=-";
@@ -311,18 +260,6 @@ TRegFileResult WriteRemoval(TRegFileText& out, const TRegHitList& hits, std::str
   }
   sections.Close();
   return result;
-}
-
-// Written under a temporary name beside its final one, so that no half-written .reg file can
-// ever be imported.
-TTempFile WritePending(const std::string& target, const std::string& bytes) {
-  TTempFile file(target, ".tmp");
-  if (!WriteWholeFile(file.Path(), bytes)) throw Exception("The file " + target + " could not be written.");
-  return file;
-}
-
-void Place(TTempFile& file) {
-  if (!file.Keep()) throw Exception("The file " + file.Target() + " could not be written.");
 }
 
 // The text after the last path separator or drive colon starts the name; its last dot the
@@ -397,13 +334,26 @@ TRegFileResult WriteRegFiles(const TRegHitList& AHits, std::string_view ASearchT
     result = WriteRemoval(removal, AHits, ASearchText, ABackupFile, gaps);
     removalBytes = removal.Bytes();
   }
-  // Both files are complete on disk before either takes its name.
-  TTempFile backupFile = WritePending(ABackupFile, backup.Bytes());
-  std::optional<TTempFile> removalFile;
-  if (!ARemovalFile.empty()) removalFile.emplace(WritePending(ARemovalFile, removalBytes));
-  Place(backupFile);
-  if (removalFile) Place(*removalFile);
+  std::vector<TRegFileBytes> files = {{ABackupFile, backup.Bytes()}};
+  if (!ARemovalFile.empty()) files.push_back({ARemovalFile, std::move(removalBytes)});
+  PlaceRegFiles(files, true);
   return result;
+}
+
+void PlaceRegFiles(const std::vector<TRegFileBytes>& AFiles, bool AReplace) {
+  std::vector<TTempFile> pending;
+  pending.reserve(AFiles.size());
+  for (const TRegFileBytes& file : AFiles) {
+    pending.emplace_back(file.Path, ".tmp");
+    if (!WriteWholeFile(pending.back().Path(), file.Bytes))
+      throw Exception("The file " + file.Path + " could not be written.");
+  }
+  for (TTempFile& file : pending) {
+    if (!file.Keep(AReplace)) {
+      if (!AReplace && FileExists(file.Target())) throw Exception("The file " + file.Target() + " already exists.");
+      throw Exception("The file " + file.Target() + " could not be written.");
+    }
+  }
 }
 
 std::string RegQuote(std::string_view AText) {
@@ -455,6 +405,46 @@ std::string RegValueLine(std::string_view AName, uint32_t AType, const std::vect
   return RegHexList(name + Format("=hex(%x):", AType), AData.data(), AData.size());
 }
 
+bool ComesBackUnchanged(uint32_t AType, const std::vector<uint8_t>& AData) {
+  if (AType != kRegSz && AType != kRegExpandSz && AType != kRegMultiSz) return true;
+  const std::size_t size = AData.size();
+  return size == 0 || (size % 2 == 0 && AData[size - 1] == 0 && AData[size - 2] == 0);
+}
+
+void WriteRegFileHeader(TRegFileText& AOut, std::string_view ATitle, const std::vector<std::string>& ABefore,
+                        const std::vector<std::string>& AAfter) {
+  AOut.Line("Windows Registry Editor Version 5.00");
+  AOut.Line();
+  AOut.Comment(ATitle);
+  for (const std::string& comment : ABefore) AOut.Comment(comment);
+  AOut.Comment("Created by Halvexa " + std::string(kHalvexaVersion) + " on " + GetComputerNameText() + ", " + NowText());
+  for (const std::string& comment : AAfter) AOut.Comment(comment);
+  AOut.Line();
+}
+
+bool TRegSections::IsCurrent(std::string_view APath) const { return FOpen && SameTextAscii(FCurrent, APath); }
+
+void TRegSections::Enter(const std::string& APath) {
+  if (IsCurrent(APath)) return;
+  Close();
+  FOut.Line("[" + ToUsersPath(APath) + "]");
+  FCurrent = APath;
+  FOpen = true;
+}
+
+void TRegSections::Close() {
+  if (FOpen) FOut.Line();
+  FOpen = false;
+  FCurrent.clear();
+}
+
+void TRegSections::Note(std::string_view AKeyPath, const std::vector<std::string>& AComments) {
+  const bool inside = IsCurrent(AKeyPath);
+  if (!inside) Close();
+  for (const std::string& comment : AComments) FOut.Comment(comment);
+  if (!inside) FOut.Line();
+}
+
 bool IsRegFileSafeName(std::string_view AName) {
   return AName.find_first_of(std::string_view("\0\r\n", 3)) == std::string_view::npos;
 }
@@ -486,6 +476,8 @@ std::string TRegFileText::Bytes() const {
   }
   return bytes;
 }
+
+std::string TRegFileText::Text() const { return Utf16ToUtf8(FText); }
 
 std::string WriteKeyTree(TRegFileText& AOut, TRegHandle AKey, const std::string& APath) {
   TTreeGaps gaps(AOut);

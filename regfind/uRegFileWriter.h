@@ -52,6 +52,17 @@ struct TRegFileResult {
 TRegFileResult WriteRegFiles(const TRegHitList& AHits, std::string_view ASearchText, const std::string& ABackupFile,
                              const std::string& ARemovalFile);
 
+struct TRegFileBytes {
+  std::string Path;
+  std::string Bytes;
+};
+
+// Writes every file under a temporary name beside its own, and only once all of them are
+// complete moves each into place, in order, so that no half-written .reg file can ever be
+// imported. Without AReplace a file already standing under a name is never replaced: that
+// move fails. On failure an hx::Exception names the file; files already moved stay.
+void PlaceRegFiles(const std::vector<TRegFileBytes>& AFiles, bool AReplace);
+
 // --- Line builders.
 
 // Between double quotes, with backslashes and double quotes escaped.
@@ -66,6 +77,12 @@ std::string RegValueLine(std::string_view AName, uint32_t AType, const std::vect
 
 // True when a key or value name can stand in a .reg line: it holds no CR, LF or NUL.
 bool IsRegFileSafeName(std::string_view AName);
+// Registry Editor ends the text types with a NUL character of its own when the data does not:
+// only data that this leaves alone can be put back byte for byte from a .reg file.
+bool ComesBackUnchanged(uint32_t AType, const std::vector<uint8_t>& AData);
+// Why a value that does not come back unchanged is kept out of a file, after its label.
+inline constexpr const char* kChangedOnImport = " holds text that does not end in a NUL character, which Registry "
+                                                "Editor would add when putting it back";
 // A text made fit for one comment line: CR and LF become spaces, NUL is dropped.
 std::string RegCommentText(std::string_view AText);
 
@@ -76,11 +93,40 @@ public:
   void Line(std::string_view AText = {});
   // "; " and the text, kept to one line.
   void Comment(std::string_view AText);
+  // The lines of another text after these.
+  void Append(const TRegFileText& AOther) { FText += AOther.FText; }
   // The file's bytes: FF FE, then the lines as UTF-16 LE.
   std::string Bytes() const;
+  // The lines as UTF-8, each ended by CR LF.
+  std::string Text() const;
 
 private:
   std::u16string FText;
+};
+
+// The opening every file of the program has: the editor's version line, then as comments the
+// title, ABefore, who made the file where and when, and AAfter, then an empty line.
+void WriteRegFileHeader(TRegFileText& AOut, std::string_view ATitle, const std::vector<std::string>& ABefore,
+                        const std::vector<std::string>& AAfter);
+
+// The key whose header was written last; values of the same key follow it without a new one.
+// Headers name HKEY_CURRENT_USER keys by the user's own hive (ToUsersPath).
+class TRegSections {
+public:
+  explicit TRegSections(TRegFileText& AOut) : FOut(AOut) {}
+
+  bool IsCurrent(std::string_view APath) const;
+  void Enter(const std::string& APath);
+  // The empty line that ends the current section, if one is open.
+  void Close();
+  // Comments about an entry of the key: inside its section when that is the current one, else
+  // on their own, so that no header is written for them (importing a header creates the key).
+  void Note(std::string_view AKeyPath, const std::vector<std::string>& AComments);
+
+private:
+  TRegFileText& FOut;
+  std::string FCurrent;
+  bool FOpen = false;
 };
 
 // A whole key as sections: its header and values, an empty line, then each subkey the same

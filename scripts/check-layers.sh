@@ -7,7 +7,8 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 # The folders a folder may include from, besides itself. A window lives in its feature's
-# window/ folder, above ui/ and beside nothing else.
+# window/ folder, above ui/ and beside nothing else. undo/ builds on two engines (the
+# comparison it reverts and the .reg writer it reverts with), so it sits above both.
 declare -A allowed=(
   [platform]=""
   [model]="platform"
@@ -17,12 +18,13 @@ declare -A allowed=(
   [compare]="platform model snapshot work"
   [viewer]="platform model snapshot work"
   [regfind]="platform model work"
+  [undo]="platform model snapshot work compare regfind"
   [settings]="platform model"
   [gui]="platform model"
   [ui]="platform model work gui"
   [window]="platform model snapshot work settings gui ui"
-  [app]="platform model snapshot work capture compare viewer regfind settings gui ui window"
-  [cli]="platform model snapshot work capture compare viewer regfind settings"
+  [app]="platform model snapshot work capture compare viewer regfind undo settings gui ui window"
+  [cli]="platform model snapshot work capture compare viewer regfind undo settings"
 )
 
 status=0

@@ -29,7 +29,8 @@ TEST(CliArgsTest, TheWholeUsageNamesEveryCommandAndEachCommandHasItsOwn) {
        {"halvexa-cli info FILE\n", "halvexa-cli list [DIR]\n", "halvexa-cli compare OLDER NEWER [--all] [--format tsv|json]\n",
         "halvexa-cli report OLDER NEWER OUT.html\n", "halvexa-cli browse FILE CATEGORY [--search TEXT] [--page N]\n",
         "halvexa-cli find WORD [--in LIST] [--case] [--whole] [--look LIST] [--since YYYY-MM-DD] [--format tsv|json]\n",
-        "halvexa-cli regfiles WORD NAME [find's search options] [--tick leftovers|all] [--folder DIR] [--force]\n"})
+        "halvexa-cli regfiles WORD NAME [find's search options] [--tick leftovers|all] [--folder DIR] [--force]\n",
+        "halvexa-cli undo OLDER NEWER NAME [--folder DIR] [--all] [--force]\n"})
     EXPECT_NE(all.find(synopsis), std::string::npos) << synopsis;
   EXPECT_EQ(CliUsageText(TCliCommand::Report).rfind("Usage: halvexa-cli report OLDER NEWER OUT.html\n", 0), 0u);
   EXPECT_EQ(CliUsageText(TCliCommand::Snapshot).find("halvexa-cli info"), std::string::npos);
@@ -282,11 +283,31 @@ INSTANTIATE_TEST_SUITE_P(
                  "The name \"  \" cannot be a file name: it must not be empty or hold any of "
                  ": * ? \" < > | after its folder.",
                  TCliCommand::RegFiles},
+        TBadCase{"UndoWithoutName", {"undo", "a", "b"},
+                 "undo needs two snapshot files, the older and the newer, and a name for the files.",
+                 TCliCommand::Undo},
+        TBadCase{"UndoTick", {"undo", "a", "b", "Foo", "--tick", "all"}, "Unknown option \"--tick\".",
+                 TCliCommand::Undo},
+        TBadCase{"UndoTwoFolders", {"undo", "a", "b", "C:\\U\\Foo", "--folder", "D:\\V"},
+                 "The name \"C:\\U\\Foo\" has a folder of its own and --folder gives another: give the folder in one "
+                 "place only.",
+                 TCliCommand::Undo},
         TBadCase{"RegFilesFolderWithoutName", {"regfiles", "foo", "C:\\Backups\\ "},
                  "The name \"C:\\Backups\\ \" cannot be a file name: it must not be empty or hold any of "
                  ": * ? \" < > | after its folder.",
                  TCliCommand::RegFiles}),
     [](const ::testing::TestParamInfo<TBadCase>& info) { return std::string(info.param.Name); });
+
+TEST(CliArgsTest, UndoReadsThePairTheNameAndItsOptions) {
+  const TCliOptions options = ParseCliArgs({"undo", "--all", "old.hxsnap", "new.hxsnap", " Setup 1.0 ", "--force",
+                                            "--folder", "D:\\Undo"});
+  EXPECT_EQ(options.Command, TCliCommand::Undo);
+  EXPECT_EQ(options.Paths, (std::vector<std::string>{"old.hxsnap", "new.hxsnap"}));
+  EXPECT_EQ(options.RegFileName, "Setup 1.0");
+  EXPECT_EQ(options.Folder, "D:\\Undo");
+  EXPECT_TRUE(options.ShowAll);
+  EXPECT_TRUE(options.Force);
+}
 
 // The commands that read snapshot files: operands in order, options anywhere among them.
 struct TReadCase {

@@ -82,6 +82,12 @@ TCliRun RunProcess(const std::wstring& exe, const std::vector<std::wstring>& arg
   return RunProcess(exe, args, {});
 }
 
+TCliRun ImportWithReg(const std::wstring& file) {
+  wchar_t system[MAX_PATH];
+  const UINT length = ::GetSystemDirectoryW(system, MAX_PATH);
+  return RunProcess(std::wstring(system, length) + L"\\reg.exe", {L"import", file});
+}
+
 TCliRun RunCli(const std::vector<std::wstring>& args) { return RunProcess(CliExePath(), args, {}); }
 
 TCliRun RunCliWhile(const std::vector<std::wstring>& args, const std::function<void(HANDLE process)>& during) {

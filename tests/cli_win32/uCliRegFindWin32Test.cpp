@@ -12,6 +12,7 @@
 namespace hx {
 namespace {
 
+using test::ImportWithReg;
 using test::RunCli;
 using test::TCliRun;
 using test::TTestFolder;
@@ -59,14 +60,6 @@ bool KeyExists(const std::wstring& path) {
 bool ValueExists(const std::wstring& path, const std::wstring& name) {
   return ::RegGetValueW(HKEY_CURRENT_USER, path.c_str(), name.c_str(), RRF_RT_ANY, nullptr, nullptr, nullptr) ==
          ERROR_SUCCESS;
-}
-
-// The system's reg.exe by its full path, so that nothing in the current folder shadows it; it
-// ends with 1 when it cannot import a file.
-TCliRun ImportWithReg(const std::wstring& file) {
-  wchar_t system[MAX_PATH];
-  const UINT length = ::GetSystemDirectoryW(system, MAX_PATH);
-  return test::RunProcess(std::wstring(system, length) + L"\\reg.exe", {L"import", file});
 }
 
 // A test key holding what a removed program might leave: an uninstall entry whose folder is
