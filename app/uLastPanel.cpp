@@ -1,0 +1,151 @@
+// The Last comparison card: the numbers of the most recent comparison, the two snapshots, the
+// background changes hidden and the time it took, with Open again and Find leftovers.
+#include "app/uMainWindow.h"
+
+#include <algorithm>
+
+#include "app/uLastComparison.h"
+#include "app/uSnapshotList.h"
+#include "regfind/window/uRegFind.h"
+#include "ui/uUiBuilders.h"
+#include "ui/uUiFonts.h"
+#include "ui/uUiScale.h"
+#include "gui/uDialogs.h"
+
+namespace hx {
+namespace {
+
+gui::TLabel* MakeBoxLabel(gui::TWinControl* AParent, std::string_view AText, int ALeft, int ATop, int AWidth,
+                          int AHeight, double APoints, TColor AColor, gui::TFontStyles AStyle,
+                          gui::TTextAlignment AAlignment) {
+  auto* label = AParent->Make<gui::TLabel>();
+  label->SetAutoSize(false);
+  label->SetTransparent(true);
+  label->SetAlignment(AAlignment);
+  SetFont(label->Font(), APoints, AStyle, AColor, UiFontFace);
+  label->SetCaption(AText);
+  label->SetBounds(ALeft, ATop, AWidth, AHeight);
+  return label;
+}
+
+struct TTileLook {
+  TColor Back;
+  TColor Fore;
+  const char* Caption;
+};
+constexpr TTileLook kTiles[3] = {{RgbHex(0xE4F3EA), RgbHex(0x2E8B57), "added"},
+                                 {RgbHex(0xFBE7E4), RgbHex(0xC0392B), "removed"},
+                                 {RgbHex(0xFCF0DA), RgbHex(0xB9770E), "changed"}};
+constexpr const char* kRowNames[4] = {"Before", "After", "Hidden as background", "Took"};
+
+}  // namespace
+
+void TfrmMain::BuildLastCard(gui::TWinControl* ABody) {
+  FLastCard = MakeCard(ABody, {0, 0, 300, 300});
+  auto* border = static_cast<gui::TPanel*>(FLastCard->Parent());
+  border->SetMargins({8, 16, 16, 16});
+  border->SetAlign(gui::alRight);
+
+  auto* header = FLastCard->Make<gui::TPanel>();
+  header->SetColor(clUiPanel);
+  header->SetHeight(40);
+  header->SetAlign(gui::alTop);
+  MakeLabel(header, "Last comparison", 14, 11, 10, clUiText, gui::fsBold);
+  auto* line = FLastCard->Make<gui::TPanel>();
+  line->SetColor(clUiSeparator);
+  line->SetHeight(1);
+  line->SetAlign(gui::alTop);
+
+  FLastEmpty = MakeBoxLabel(FLastCard,
+                            "No comparison yet. Pick two snapshots at the bottom of the window and click Compare.", 14,
+                            56, 268, 60, 9, clUiTextSecondary, 0, gui::taLeftJustify);
+  FLastEmpty->SetWordWrap(true);
+
+  FLastBox = FLastCard->Make<gui::TPanel>();
+  FLastBox->SetColor(clUiPanel);
+  FLastBox->SetAlign(gui::alClient);
+  FLastBox->OnResize = [this] { PlaceLastButtons(); };
+
+  gui::TLabel** numbers[3] = {&FStatAdded, &FStatRemoved, &FStatChanged};
+  for (int i = 0; i < 3; ++i) {
+    auto* tile = FLastBox->Make<gui::TPanel>();
+    tile->SetColor(kTiles[i].Back);
+    tile->SetBounds(14 + 90 * i, 14, 82, 56);
+    *numbers[i] = MakeBoxLabel(tile, "0", 0, 6, 82, 26, 14, kTiles[i].Fore, gui::fsBold, gui::taCenter);
+    MakeBoxLabel(tile, kTiles[i].Caption, 0, 34, 82, 16, 8, kTiles[i].Fore, 0, gui::taCenter);
+  }
+  for (int i = 0; i < 4; ++i) {
+    const int y = 84 + 30 * i;
+    FLastRowNames[static_cast<size_t>(i)] = MakeLabel(FLastBox, kRowNames[i], 14, y, 9, clUiTextSecondary);
+    gui::TLabel* value = MakeBoxLabel(FLastBox, "", 100, y, 182, 18, 9, clUiText, 0, gui::taRightJustify);
+    value->SetEllipsis(gui::elEnd);
+    FLastRows[static_cast<size_t>(i)] = value;
+    if (i < 3) {
+      auto* rule = FLastBox->Make<gui::TPanel>();
+      rule->SetColor(clUiSeparator);
+      rule->SetBounds(14, y + 22, 268, 1);
+      FLastRowLines[static_cast<size_t>(i)] = rule;
+    }
+  }
+
+  FBtnOpenAgain = FLastBox->Make<TFlatButton>();
+  FBtnOpenAgain->SetStyle(fbsAccent);
+  FBtnOpenAgain->SetCaption("Open again");
+  FBtnOpenAgain->SetBounds(14, 214, 110, 30);
+  FBtnOpenAgain->OnClick = [this] { OpenAgainClick(); };
+  FBtnLastFind = FLastBox->Make<TFlatButton>();
+  FBtnLastFind->SetStyle(fbsPlain);
+  FBtnLastFind->SetCaption("Find leftovers");
+  FBtnLastFind->SetBounds(132, 214, 150, 30);
+  FBtnLastFind->OnClick = [this] { FindLeftoversClick(); };
+  FLastBox->Hide();
+}
+
+void TfrmMain::PlaceLastButtons() {
+  if (!FBtnLastFind) return;
+  const int c = std::clamp(FLastBox->ClientHeight() - ScalePx(44), ScalePx(80), ScalePx(214));
+  for (std::size_t i = 0; i < FLastRows.size(); ++i) {
+    gui::TLabel& value = *FLastRows[i];
+    const bool shown = value.Top() + value.Height() + ScalePx(6) <= c;
+    value.SetVisible(shown);
+    FLastRowNames[i]->SetVisible(shown);
+    if (i < FLastRowLines.size()) {
+      gui::TPanel& rule = *FLastRowLines[i];
+      rule.SetVisible(shown && rule.Top() + ScalePx(8) < c);
+    }
+  }
+  FBtnOpenAgain->SetTop(c);
+  FBtnLastFind->SetTop(c);
+}
+
+void TfrmMain::UpdateLastPanel() {
+  FLastBox->SetVisible(FLast.Valid);
+  FLastEmpty->SetVisible(!FLast.Valid);
+  if (!FLast.Valid) return;
+  FStatAdded->SetCaption(CountText(FLast.Added));
+  FStatRemoved->SetCaption(CountText(FLast.Removed));
+  FStatChanged->SetCaption(CountText(FLast.Changed));
+  FLastRows[0]->SetCaption(NameWithTime(FLast.NameA, FLast.WhenA));
+  FLastRows[1]->SetCaption(NameWithTime(FLast.NameB, FLast.WhenB));
+  FLastRows[2]->SetCaption(CountText(FLast.Hidden));
+  FLastRows[3]->SetCaption(TookText(FLast.Seconds));
+  for (int i = 0; i < 2; ++i) {
+    FLastRows[static_cast<size_t>(i)]->SetHint(FLastRows[static_cast<size_t>(i)]->Caption());
+    FLastRows[static_cast<size_t>(i)]->SetShowHint(true);
+  }
+  FBtnLastFind->SetCaption(FLast.ProgramName.empty() ? "Find in Registry" : "Find leftovers");
+}
+
+void TfrmMain::OpenAgainClick() {
+  const int older = FindSnapshotByPath(FSnapshots, FLast.PathA);
+  const int newer = FindSnapshotByPath(FSnapshots, FLast.PathB);
+  if (older < 0 || newer < 0) {
+    gui::MessageDlg("One of the two snapshots is no longer in the snapshot folder.", gui::mtInformation, gui::mbOk);
+    return;
+  }
+  RunCompare(*FSnapshots[static_cast<std::size_t>(older)], *FSnapshots[static_cast<std::size_t>(newer)]);
+}
+
+void TfrmMain::FindLeftoversClick() { ShowFindInRegistry(this, ProgramBaseName(FLast.ProgramName)); }
+
+}  // namespace hx

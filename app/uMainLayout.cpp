@@ -1,0 +1,279 @@
+// The main window's construction: header, ribbon, footer and body, written at 96 PPI and
+// scaled once at the end.
+#include "app/uMainWindow.h"
+
+#include "capture/window/uTakeSnapshot.h"
+#include "settings/uSettings.h"
+#include "ui/uUiBuilders.h"
+#include "ui/uUiFonts.h"
+#include "ui/uUiScale.h"
+#include "ui/uUiScaleForm.h"
+#include "platform/uAsciiCase.h"
+
+#include <algorithm>
+
+namespace hx {
+namespace {
+
+constexpr int kClientWidth = 1210;
+constexpr int kClientHeight = 760;
+
+gui::TPanel* MakePanel(gui::TWinControl* AParent, gui::TAlign AAlign, int ASize, TColor AColor) {
+  auto* panel = AParent->Make<gui::TPanel>();
+  panel->SetColor(AColor);
+  if (AAlign == gui::alTop || AAlign == gui::alBottom) panel->SetHeight(ASize);
+  if (AAlign == gui::alLeft || AAlign == gui::alRight) panel->SetWidth(ASize);
+  panel->SetAlign(AAlign);
+  return panel;
+}
+
+// A label of fixed bounds (not sized to its text).
+gui::TLabel* MakeFixedLabel(gui::TWinControl* AParent, std::string_view AText, int ALeft, int ATop, int AWidth,
+                            int AHeight, double APoints, TColor AColor, gui::TFontStyles AStyle = 0,
+                            gui::TTextAlignment AAlignment = gui::taLeftJustify) {
+  auto* label = AParent->Make<gui::TLabel>();
+  label->SetAutoSize(false);
+  label->SetTransparent(true);
+  label->SetAlignment(AAlignment);
+  SetFont(label->Font(), APoints, AStyle, AColor, UiFontFace);
+  label->SetCaption(AText);
+  label->SetBounds(ALeft, ATop, AWidth, AHeight);
+  return label;
+}
+
+// The outer border panel of a card made by MakeCard.
+gui::TPanel* CardBorder(gui::TPanel* ACard) { return static_cast<gui::TPanel*>(ACard->Parent()); }
+
+}  // namespace
+
+TfrmMain::TfrmMain() : gui::TForm(nullptr), FTakeSnapshotStep(ShowTakeSnapshot) {
+  SetCaption("Halvexa");
+  SetHelpKeyword("index");
+  SetBorderStyle(gui::bsSizeable);
+  SetPosition(gui::poScreenCenter);
+  SetClientSize(kClientWidth, kClientHeight);
+  SetMinSize(1040, 640);
+  SetColor(clUiWindow);
+  SetFont(Font(), 9, 0, clUiText);
+
+  FSnapshotFolder = GetSnapshotFolder();
+
+  FHeader = Make<THeaderBar>();
+  FHeader->SetAlign(gui::alTop);
+  FHeader->OnStepClick = [this](THeaderBar& ABar) { StepClicked(ABar.ClickedStep()); };
+  BuildRibbon();
+  BuildFooter();
+  BuildBody();
+
+  ScaleForm(*this);
+  RefreshList();
+  FLast = TLastComparison::Load();
+  UpdateLastPanel();
+}
+
+TfrmMain::~TfrmMain() = default;
+
+TCommandButton* TfrmMain::AddCommand(int ATab, std::string_view ACaption, std::string_view AIcon, int ALeft,
+                                     bool AProminent, void (TfrmMain::*ACommand)()) {
+  auto* button = FPages[static_cast<size_t>(ATab)]->Make<TCommandButton>();
+  button->SetBounds(ALeft, 4, 80, 74);
+  button->SetCaption(ACaption);
+  button->SetIconName(AIcon);
+  button->SetProminent(AProminent);
+  button->OnClick = [this, ACommand] { (this->*ACommand)(); };
+  return button;
+}
+
+void TfrmMain::AddGroupCaption(int ATab, std::string_view ACaption, int ALeft, int AWidth) {
+  MakeFixedLabel(FPages[static_cast<size_t>(ATab)], UpperAscii(ACaption), ALeft, 80, AWidth, 15, 7, clUiTextFaint, 0,
+                 gui::taCenter);
+}
+
+void TfrmMain::AddSeparator(int ATab, int ALeft) {
+  auto* line = FPages[static_cast<size_t>(ATab)]->Make<gui::TPanel>();
+  line->SetColor(clUiSeparator);
+  line->SetBounds(ALeft, 8, 1, 72);
+}
+
+void TfrmMain::BuildRibbon() {
+  FRibbon = MakePanel(this, gui::alTop, 128, clUiPanel);
+  FTabBar = MakePanel(FRibbon, gui::alTop, 31, clUiPanel);
+  FTabBorder = MakePanel(FRibbon, gui::alTop, 1, clUiBorder);
+  FPageArea = MakePanel(FRibbon, gui::alClient, 0, clUiPanel);
+  for (auto& page : FPages) {
+    page = MakePanel(FPageArea, gui::alClient, 0, clUiPanel);
+    page->Hide();
+  }
+
+  FTabIndicator = FTabBar->Make<gui::TPanel>();
+  FTabIndicator->SetColor(clUiAmber);
+  FTabIndicator->SetBounds(18, 28, 60, 3);
+
+  static constexpr const char* kTabs[] = {"Snapshots", "View", "Help"};
+  int left = 18;
+  for (int tab = 0; tab < 3; ++tab) {
+    auto* label = FTabBar->Make<gui::TLabel>();
+    label->SetAutoSize(true);
+    label->SetTransparent(true);
+    label->SetCursor(gui::crHandPoint);
+    SetTabLabelStyle(*label, false);
+    label->SetCaption(kTabs[tab]);
+    label->SetBounds(left, 5, label->Width(), label->Height());
+    label->OnClick = [this, tab] { SelectTab(tab); };
+    FTabLabels[static_cast<size_t>(tab)] = label;
+    left += label->Width() + 28;
+  }
+
+  AddGroupCaption(0, "Record", 10, 240);
+  FBtnTakeSnapshot = AddCommand(0, "Take Snapshot", "take", 10, true, &TfrmMain::TakeSnapshotClick);
+  FBtnDeleteSnapshots = AddCommand(0, "Delete Snapshot(s)", "delete", 90, false, &TfrmMain::DeleteSnapshotsClick);
+  FBtnOptions = AddCommand(0, "Options", "options", 170, false, &TfrmMain::OptionsClick);
+  AddSeparator(0, 262);
+  AddGroupCaption(0, "Compare", 274, 320);
+  FBtnCompareTop = AddCommand(0, "Compare Snapshots", "compare", 274, false, &TfrmMain::CompareClick);
+  FBtnViewSnapshot = AddCommand(0, "View Snapshot", "view", 354, false, &TfrmMain::ViewSnapshotClick);
+  FBtnProperties = AddCommand(0, "Snapshot Properties", "properties", 434, false, &TfrmMain::PropertiesClick);
+  FBtnGroupSnapshots = AddCommand(0, "Group by Computer", "group", 514, false, &TfrmMain::GroupSnapshotsClick);
+  AddSeparator(0, 606);
+  AddGroupCaption(0, "Share", 618, 240);
+  FBtnExportDifferences = AddCommand(0, "Export Report", "export-report", 618, false, &TfrmMain::ExportDifferencesClick);
+  FBtnExportSnapshots = AddCommand(0, "Export Snapshot(s)", "export-snapshot", 698, false, &TfrmMain::ExportSnapshotsClick);
+  FBtnImportSnapshots = AddCommand(0, "Import Snapshot(s)", "import", 778, false, &TfrmMain::ImportSnapshotsClick);
+  AddSeparator(0, 870);
+  AddGroupCaption(0, "Leftovers", 882, 80);
+  FBtnFindRegistry = AddCommand(0, "Find in Registry", "find-registry", 882, false, &TfrmMain::FindRegistryClick);
+
+  AddGroupCaption(1, "Snapshots", 10, 160);
+  FBtnRefresh = AddCommand(1, "Refresh List", "refresh", 10, false, &TfrmMain::RefreshClick);
+  FBtnOpenFolder = AddCommand(1, "Open Snapshots Folder", "open-folder", 90, false, &TfrmMain::OpenFolderClick);
+
+  AddGroupCaption(2, "Help", 10, 160);
+  FBtnGuide = AddCommand(2, "User Guide (F1)", "guide", 10, true, &TfrmMain::GuideClick);
+  FBtnAbout = AddCommand(2, "About Halvexa", "about", 90, false, &TfrmMain::AboutClick);
+
+  SelectTab(0);
+}
+
+void TfrmMain::BuildFooter() {
+  FFooter = MakePanel(this, gui::alBottom, 50, clUiPanel);
+  FFooterBorder = MakePanel(FFooter, gui::alTop, 1, clUiBorder);
+  FFooter->OnResize = [this] { LayOutFooter(); };
+
+  FStatusLabel = MakeFixedLabel(FFooter, "0 snapshots", 16, 17, 300, 16, 9, clUiTextSecondary);
+  FStatusLabel->SetEllipsis(gui::elPath);
+  FStatusLabel->SetShowHint(true);
+
+  const int width = FFooter->ClientWidth();
+  constexpr gui::TAnchors kRight = gui::akRight | gui::akTop;
+  FBtnCompareBottom = FFooter->Make<TFlatButton>();
+  FBtnCompareBottom->SetStyle(fbsHighlight);
+  FBtnCompareBottom->SetCaption("Compare");
+  FBtnCompareBottom->SetBounds(width - 16 - 96, 10, 96, 30);
+  FBtnCompareBottom->SetAnchors(kRight);
+  FBtnCompareBottom->OnClick = [this] { CompareClick(); };
+
+  auto picker = [this, kRight](int ARight) {
+    auto* box = FFooter->Make<gui::TComboBox>();
+    SetFont(box->Font(), 9, 0, clUiText);
+    box->SetBounds(ARight - 250, 12, 250, box->Height());
+    box->SetAnchors(kRight);
+    box->OnChange = [this] { UpdateCommands(); };
+    return box;
+  };
+  auto caption = [this, kRight](std::string_view AText, int ARight) {
+    gui::TLabel* label = MakeLabel(FFooter, AText, 0, 16, 9, clUiTextSecondary);
+    label->SetBounds(ARight - label->Width(), 16, label->Width(), label->Height());
+    label->SetAnchors(kRight);
+    return label;
+  };
+  FCbWith = picker(FBtnCompareBottom->Left() - 8);
+  FLblWith = caption("with", FCbWith->Left() - 6);
+  FCbCompare = picker(FLblWith->Left() - 8);
+  FLblCompare = caption("Compare", FCbCompare->Left() - 6);
+  // The tab order follows the footer from left to right.
+  FCbCompare->SetTabOrder(0);
+  FCbWith->SetTabOrder(1);
+  FBtnCompareBottom->SetTabOrder(2);
+  LayOutFooter();
+}
+
+void TfrmMain::BuildBody() {
+  FBody = MakePanel(this, gui::alClient, 0, clUiWindow);
+  BuildLastCard(FBody);
+  BuildListCard(FBody);
+}
+
+void TfrmMain::BuildListCard(gui::TWinControl* ABody) {
+  FListCard = MakeCard(ABody, {0, 0, 400, 300});
+  CardBorder(FListCard)->SetMargins({16, 16, 8, 16});
+  CardBorder(FListCard)->SetAlign(gui::alClient);
+
+  auto* header = MakePanel(FListCard, gui::alTop, 40, clUiPanel);
+  FListTitle = MakeLabel(header, "Snapshots", 14, 11, 10, clUiText, gui::fsBold);
+  FListCount = MakeFixedLabel(header, "", header->ClientWidth() - 14 - 200, 13, 200, 16, 9, clUiTextFaint, 0,
+                              gui::taRightJustify);
+  FListCount->SetAnchors(gui::akRight | gui::akTop);
+  MakePanel(FListCard, gui::alTop, 1, clUiSeparator);
+
+  FSnapshotsList = FListCard->Make<gui::TListView>();
+  FSnapshotsList->SetAlign(gui::alClient);
+  FSnapshotsList->SetBorder(false);
+  FSnapshotsList->SetMultiSelect(true);
+  FSnapshotsList->SetHideSelection(false);
+  FSnapshotsList->SetColor(clUiPanel);
+  SetFont(FSnapshotsList->Font(), 9, 0, clUiText);
+  FSnapshotsList->AddColumn("Name", 220);
+  FSnapshotsList->AddColumn("Taken", 120);
+  FSnapshotsList->AddColumn("Size", 80);
+  FSnapshotsList->AddColumn("Contents", 150);
+  FSnapshotsList->AddColumn("Computer", 100);
+  FSnapshotsList->AddColumn("Windows", 165);
+  FSnapshotsList->SetGroupView(true);
+  FSnapshotsList->SetTabStop(true);
+  FSnapshotsList->OnSelectionChange = [this] { ListSelectionChanged(); };
+  FSnapshotsList->OnDblClick = [this] {
+    if (SelectedCount() > 0) ViewSnapshotClick();
+  };
+  FSnapshotsList->OnDrawSubItem = [this](gui::TListDrawItem& ADraw) { DrawListCell(ADraw); };
+  FSnapshotsList->OnDrawItem = [this](gui::TListDrawItem& ADraw) { DrawListCell(ADraw); };
+
+  FEmptyPanel = FListCard->Make<gui::TPanel>();
+  FEmptyPanel->SetColor(clUiPanel);
+  FEmptyPanel->SetAlign(gui::alClient);
+  FEmptyPanel->Hide();
+  FEmptyTitle = MakeFixedLabel(FEmptyPanel, "No snapshots yet", 0, 0, 400, 32, 17, clUiText, gui::fsBold, gui::taCenter);
+  FEmptyText = MakeFixedLabel(FEmptyPanel,
+                              "Take a snapshot to record this PC's registry, files, programs, services and drivers. "
+                              "Changes show up when you compare two snapshots.",
+                              0, 40, 400, 48, 9.5, clUiTextSecondary, 0, gui::taCenter);
+  FEmptyText->SetWordWrap(true);
+  FEmptyButton = FEmptyPanel->Make<TFlatButton>();
+  FEmptyButton->SetStyle(fbsHighlight);
+  FEmptyButton->SetCaption("Take Snapshot");
+  FEmptyButton->SetBounds(0, 100, 160, 34);
+  FEmptyButton->OnClick = [this] { TakeSnapshotClick(); };
+  FEmptyPanel->OnResize = [this] { LayOutEmptyPanel(); };
+}
+
+void TfrmMain::LayOutEmptyPanel() {
+  const int w = std::max(ScalePx(220), std::min(ScalePx(500), FEmptyPanel->ClientWidth() - ScalePx(60)));
+  const int titleHeight = FEmptyTitle->Height();
+  const int textHeight = FEmptyText->Height();
+  const int buttonHeight = FEmptyButton->Height();
+  const int top = std::max(
+      ScalePx(32),
+      (FEmptyPanel->ClientHeight() - ScalePx(14) - titleHeight - textHeight - ScalePx(20) - buttonHeight) / 2);
+  const int left = (FEmptyPanel->ClientWidth() - w) / 2;
+  FEmptyTitle->SetBounds(left, top, w, titleHeight);
+  FEmptyText->SetBounds(left, top + titleHeight + ScalePx(8), w, textHeight);
+  FEmptyButton->SetBounds((FEmptyPanel->ClientWidth() - FEmptyButton->Width()) / 2,
+                          FEmptyText->Top() + textHeight + ScalePx(18), FEmptyButton->Width(), buttonHeight);
+}
+
+void TfrmMain::LayOutFooter() {
+  if (!FLblCompare) return;
+  const int width = std::max(ScalePx(40), FLblCompare->Left() - ScalePx(16) - FStatusLabel->Left());
+  FStatusLabel->SetBounds(FStatusLabel->Left(), FStatusLabel->Top(), width, FStatusLabel->Height());
+}
+
+}  // namespace hx

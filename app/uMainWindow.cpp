@@ -1,0 +1,164 @@
+// The main window's list, pickers, commands' enabled states and tabs.
+#include "app/uMainWindow.h"
+
+#include "app/uSnapshotList.h"
+#include "snapshot/uSnapshotStore.h"
+#include "ui/uUiBuilders.h"
+#include "ui/uUiPalette.h"
+#include "model/uUtil.h"
+
+namespace hx {
+
+void TfrmMain::RefreshList() {
+  FSnapshotFolder = GetSnapshotFolder();
+  if (FSnapshotFolder.empty() || FSnapshotFolder.back() != '\\') FSnapshotFolder += '\\';
+  FSnapshots = ListSnapshots(FSnapshotFolder, nullptr);
+  SortSnapshotList(FSnapshots);
+  FillList();
+
+  const bool any = !FSnapshots.empty();
+  FSnapshotsList->SetVisible(any);
+  FEmptyPanel->SetVisible(!any);
+  if (any) {
+    FSnapshotsList->SetGroupView(FGroupSnapshots);
+    FSnapshotsList->Invalidate();
+  } else {
+    LayOutEmptyPanel();
+  }
+
+  FListCount->SetCaption(SnapshotCountText(FSnapshots.size()));
+  const std::string status = FolderStatusText(FSnapshots, FSnapshotFolder);
+  FStatusLabel->SetCaption(status);
+  FStatusLabel->SetHint(status);
+  FHeader->SetActiveStep(HeaderStepFor(FSnapshots.size()));
+
+  if (any && FSnapshotsList->SelectedCount() == 0) {
+    FFilling = true;
+    FSnapshotsList->SetSelected(0, true);
+    FSnapshotsList->SetFocusedItem(0);
+    FFilling = false;
+  }
+  FillPickers();
+  UpdateCommands();
+}
+
+void TfrmMain::FillList() {
+  FFilling = true;
+  FSnapshotsList->BeginUpdate();
+  FSnapshotsList->Clear();
+  FSnapshotsList->ClearGroups();
+  std::vector<std::string> groups;
+  for (std::size_t i = 0; i < FSnapshots.size(); ++i) {
+    const TSnapshotMeta& meta = *FSnapshots[i];
+    const std::string computer = ComputerGroupName(meta);
+    int group = -1;
+    if (FGroupSnapshots) {
+      auto found = std::find(groups.begin(), groups.end(), computer);
+      if (found == groups.end()) {
+        FSnapshotsList->AddGroup(static_cast<int>(groups.size()), computer);
+        groups.push_back(computer);
+        found = groups.end() - 1;
+      }
+      group = static_cast<int>(found - groups.begin());
+    }
+    FSnapshotsList->AddItem(meta.Name,
+                            {ListTimeText(meta.CreatedLocal), FormatByteSize(meta.SizeBytes),
+                             SnapshotContentsText(meta), computer, meta.OsDisplay()},
+                            static_cast<std::intptr_t>(i), group);
+  }
+  FSnapshotsList->EndUpdate();
+  FFilling = false;
+}
+
+void TfrmMain::FillPickers() {
+  const int oldCompare = FCbCompare->ItemIndex();
+  const int oldWith = FCbWith->ItemIndex();
+  FCbCompare->Clear();
+  FCbWith->Clear();
+  for (const auto& meta : FSnapshots) {
+    const std::string entry = PickerEntryText(*meta);
+    FCbCompare->Add(entry);
+    FCbWith->Add(entry);
+  }
+  const int count = static_cast<int>(FSnapshots.size());
+  const TPickerIndexes indexes = PickerIndexesAfterFill(count, oldCompare, oldWith);
+  FCbCompare->SetItemIndex(indexes.Compare);
+  FCbWith->SetItemIndex(indexes.With);
+  FCbCompare->SetEnabled(count >= 1);
+  FCbWith->SetEnabled(count >= 2);
+}
+
+void TfrmMain::UpdateCommands() {
+  const bool selected = SelectedCount() > 0;
+  FBtnDeleteSnapshots->SetEnabled(selected);
+  FBtnViewSnapshot->SetEnabled(selected);
+  FBtnProperties->SetEnabled(selected);
+  FBtnExportSnapshots->SetEnabled(selected);
+  FBtnImportSnapshots->SetEnabled(true);
+  const int a = FCbCompare->ItemIndex(), b = FCbWith->ItemIndex();
+  const bool pair = a >= 0 && b >= 0 && a != b;
+  FBtnCompareTop->SetEnabled(pair);
+  FBtnCompareBottom->SetEnabled(pair);
+  FBtnExportDifferences->SetEnabled(pair);
+}
+
+int TfrmMain::SelectedCount() const { return FSnapshotsList->Visible() ? FSnapshotsList->SelectedCount() : 0; }
+
+const TSnapshotMeta* TfrmMain::SelectedSnapshot() const {
+  if (!FSnapshotsList->Visible()) return nullptr;
+  const int item = FSnapshotsList->FirstSelected();
+  if (item < 0) return nullptr;
+  return FSnapshots[static_cast<std::size_t>(FSnapshotsList->ItemData(item))].get();
+}
+
+std::vector<std::string> TfrmMain::SelectedPaths() const {
+  std::vector<std::string> paths;
+  if (!FSnapshotsList->Visible()) return paths;
+  for (int item : FSnapshotsList->SelectedItems())
+    paths.push_back(FSnapshots[static_cast<std::size_t>(FSnapshotsList->ItemData(item))]->FilePath);
+  return paths;
+}
+
+void TfrmMain::SetPickers(int AI, int AJ) {
+  const TPickerIndexes ordered = OlderFirst(FSnapshots, AI, AJ);
+  FCbCompare->SetItemIndex(ordered.Compare);
+  FCbWith->SetItemIndex(ordered.With);
+}
+
+void TfrmMain::SelectTab(int ATab) {
+  if (ATab < 0 || ATab > 2) ATab = 0;
+  FActiveTab = ATab;
+  for (int tab = 0; tab < 3; ++tab) {
+    FPages[static_cast<std::size_t>(tab)]->SetVisible(tab == ATab);
+    SetTabLabelStyle(*FTabLabels[static_cast<std::size_t>(tab)], tab == ATab);
+  }
+  const gui::TLabel& active = *FTabLabels[static_cast<std::size_t>(ATab)];
+  FTabIndicator->SetBounds(active.Left(), FTabIndicator->Top(), active.Width(), FTabIndicator->Height());
+}
+
+void TfrmMain::ListSelectionChanged() {
+  if (FFilling) return;
+  const std::vector<int> selected = FSnapshotsList->SelectedItems();
+  if (selected.size() == 2)
+    SetPickers(static_cast<int>(FSnapshotsList->ItemData(selected.front())),
+               static_cast<int>(FSnapshotsList->ItemData(selected.back())));
+  UpdateCommands();
+}
+
+void TfrmMain::DrawListCell(gui::TListDrawItem& ADraw) {
+  switch (ADraw.SubItem) {
+    case 3: ADraw.TextColor = clUiDarkTeal; break;
+    case 4:
+    case 5: ADraw.TextColor = clUiTextSecondary; break;
+    default: ADraw.TextColor = clUiText; break;
+  }
+}
+
+void TfrmMain::StepClicked(int AStep) {
+  if (AStep == 0 || AStep == 2)
+    TakeSnapshotClick();
+  else if (AStep == 3 && FBtnCompareBottom->Enabled())
+    CompareClick();
+}
+
+}  // namespace hx
