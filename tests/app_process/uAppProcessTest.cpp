@@ -67,6 +67,101 @@ std::wstring IniText(const std::wstring& file, const wchar_t* section, const wch
   return value;
 }
 
+std::string Describe(const std::vector<TTreeItem>& items) {
+  std::string text;
+  for (const TTreeItem& item : items) text += "  " + Utf8(item.Text) + ": " + std::to_string(item.Check) + "\n";
+  return text;
+}
+
+// The pixels that stand out from the background, cropped to their bounding box: the shape of a
+// text, whatever its place in the area.
+struct TInk {
+  int Width = 0;
+  int Height = 0;
+  std::vector<bool> Mask;
+};
+
+TInk InkOf(const TPixels& pixels) {
+  const uint32_t back = pixels.At(0, 0);
+  auto differs = [back](uint32_t p) {
+    int distance = 0;
+    for (int shift = 0; shift < 24; shift += 8) distance += std::abs(int((p >> shift) & 0xFF) - int((back >> shift) & 0xFF));
+    return distance > 150;
+  };
+  int left = pixels.Width, top = pixels.Height, right = -1, bottom = -1;
+  for (int y = 0; y < pixels.Height; ++y)
+    for (int x = 0; x < pixels.Width; ++x)
+      if (differs(pixels.At(x, y))) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  TInk ink;
+  if (right < 0) return ink;
+  ink.Width = right - left + 1;
+  ink.Height = bottom - top + 1;
+  for (int y = top; y <= bottom; ++y)
+    for (int x = left; x <= right; ++x) ink.Mask.push_back(differs(pixels.At(x, y)));
+  return ink;
+}
+
+// The share of ink pixels where two shapes differ; 1 when their sizes differ by more than a pixel.
+double Mismatch(const TInk& a, const TInk& b) {
+  if (a.Mask.empty() || b.Mask.empty() || std::abs(a.Width - b.Width) > 1 || std::abs(a.Height - b.Height) > 1) return 1;
+  int differing = 0, inked = 0;
+  for (int y = 0; y < std::min(a.Height, b.Height); ++y)
+    for (int x = 0; x < std::min(a.Width, b.Width); ++x) {
+      const bool inA = a.Mask[static_cast<std::size_t>(y * a.Width + x)];
+      const bool inB = b.Mask[static_cast<std::size_t>(y * b.Width + x)];
+      inked += inA || inB;
+      differing += inA != inB;
+    }
+  return inked == 0 ? 1 : static_cast<double>(differing) / inked;
+}
+
+// The text as GDI draws it in the card's tile number font (Segoe UI 14 pt bold), centred.
+TPixels Rendered(const std::wstring& text, int width, int height, uint32_t back, uint32_t fore, int fontHeight) {
+  TPixels pixels;
+  pixels.Width = width;
+  pixels.Height = height;
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof info.bmiHeader, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  void* bits = nullptr;
+  HDC memory = ::CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ oldBitmap = ::SelectObject(memory, bitmap);
+  auto bgr = [](uint32_t rgb) { return RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); };
+  HBRUSH brush = ::CreateSolidBrush(bgr(back));
+  RECT area{0, 0, width, height};
+  ::FillRect(memory, &area, brush);
+  ::DeleteObject(brush);
+  HFONT font = ::CreateFontW(fontHeight, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"Segoe UI");
+  HGDIOBJ oldFont = ::SelectObject(memory, font);
+  ::SetBkMode(memory, TRANSPARENT);
+  ::SetTextColor(memory, bgr(fore));
+  ::DrawTextW(memory, text.c_str(), static_cast<int>(text.size()), &area, DT_CENTER | DT_SINGLELINE | DT_NOPREFIX);
+  ::GdiFlush();
+  const auto* source = static_cast<const uint32_t*>(bits);
+  pixels.Rgb.assign(source, source + static_cast<std::size_t>(width) * height);
+  for (uint32_t& p : pixels.Rgb) p &= 0xFFFFFF;
+  ::SelectObject(memory, oldFont);
+  ::DeleteObject(font);
+  ::SelectObject(memory, oldBitmap);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  return pixels;
+}
+
+// How far what a tile's number area shows is from the text drawn there, at the font heights a
+// rounding of 14 pt can give.
+double TileMismatch(const TPixels& shown, const std::wstring& text, uint32_t fore) {
+  const TInk seen = InkOf(shown);
+  double best = 1;
+  for (int height : {Scaled(18), Scaled(19), Scaled(20)})
+    best = std::min(best, Mismatch(seen, InkOf(Rendered(text, shown.Width, shown.Height, shown.At(0, 0), fore, -height))));
+  return best;
+}
+
 class AppProcess : public testing::Test {
 protected:
   AppProcess() {
@@ -154,15 +249,16 @@ protected:
       // Space on "My Computer" unticks everything (or ticks it all first when it was partial).
       const HTREEITEM root = TreeView_GetRoot(tree);
       for (int round = 0; round < 2; ++round) {
-        if (std::all_of(TreeItems(tree).begin(), TreeItems(tree).end(), [](const TTreeItem& i) { return i.Check == 1; }))
-          break;
-        const int before = TreeItems(tree).front().Check;
+        const std::vector<TTreeItem> now = TreeItems(tree);
+        if (std::all_of(now.begin(), now.end(), [](const TTreeItem& i) { return i.Check == 1; })) break;
+        const int before = now.front().Check;
         ::SendMessageW(tree, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(root));
         PostKey(tree, VK_SPACE);
         ASSERT_TRUE(WaitUntil([&] { return TreeItems(tree).front().Check != before; })) << "space changed nothing";
       }
       const std::vector<TTreeItem> items = TreeItems(tree);
-      ASSERT_TRUE(std::all_of(items.begin(), items.end(), [](const TTreeItem& i) { return i.Check == 1; }));
+      ASSERT_TRUE(std::all_of(items.begin(), items.end(), [](const TTreeItem& i) { return i.Check == 1; }))
+          << "space on the root left some items ticked:\n" << Describe(items);
       const auto user = std::find_if(items.begin(), items.end(),
                                      [](const TTreeItem& i) { return i.Text == L"HKEY_CURRENT_USER"; });
       ASSERT_NE(user, items.end()) << "no HKEY_CURRENT_USER in the tree";
@@ -263,6 +359,35 @@ TEST_F(AppProcess, TwoSnapshotsAroundARegistryChangeAreComparedAndExportedAndThe
   EXPECT_EQ(IniText(Settings, L"LastComparison", L"NameB"), L"After change");
   EXPECT_GE(::_wtoi(IniText(Settings, L"LastComparison", L"Added").c_str()), 2);
   changed.reset();
+
+  // The card's three tiles show those numbers: what is drawn there matches each number as GDI
+  // draws it, and matches it better than the next number.
+  std::vector<HWND> tiles;
+  for (HWND child : Descendants(main)) {
+    RECT r{};
+    ::GetClientRect(child, &r);
+    if (IsShown(child) && ClassOf(child) == kControl && r.right == Scaled(82) && r.bottom == Scaled(56))
+      tiles.push_back(child);
+  }
+  ASSERT_EQ(tiles.size(), 3u) << "the card shows no tiles";
+  std::sort(tiles.begin(), tiles.end(), [](HWND a, HWND b) {
+    return MapPoint(a, nullptr, {0, 0}).x < MapPoint(b, nullptr, {0, 0}).x;
+  });
+  const wchar_t* keys[3] = {L"Added", L"Removed", L"Changed"};
+  const uint32_t colours[3] = {0x2E8B57, 0xC0392B, 0xB9770E};
+  for (int i = 0; i < 3; ++i) {
+    const int number = ::_wtoi(IniText(Settings, L"LastComparison", keys[i]).c_str());
+    const RECT area{0, Scaled(6), Scaled(82), Scaled(32)};
+    double right = 1, next = 1;
+    WaitUntil([&] {
+      const TPixels shown = CaptureScreen(tiles[static_cast<std::size_t>(i)], area);
+      right = TileMismatch(shown, std::to_wstring(number), colours[i]);
+      next = TileMismatch(shown, std::to_wstring(number + 1), colours[i]);
+      return right < 0.1 && right < next;
+    }, 10s);
+    EXPECT_LT(right, 0.1) << Utf8(keys[i]) << ": the tile does not show " << number;
+    EXPECT_LT(right, next) << Utf8(keys[i]) << ": the tile looks more like " << number + 1 << " than " << number;
+  }
 
   // Export Report (Share group, left 618): the real save dialog, answered with a path of ours.
   ClickRibbonButton(main, 618);

@@ -226,6 +226,37 @@ HWND FocusOfThread(DWORD threadId) {
   return ::GetGUIThreadInfo(threadId, &info) ? info.hwndFocus : nullptr;
 }
 
+TPixels CaptureScreen(HWND window, const RECT& clientArea) {
+  TPixels pixels;
+  pixels.Width = clientArea.right - clientArea.left;
+  pixels.Height = clientArea.bottom - clientArea.top;
+  if (pixels.Width <= 0 || pixels.Height <= 0) return pixels;
+  POINT origin{clientArea.left, clientArea.top};
+  ::ClientToScreen(window, &origin);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = pixels.Width;
+  info.bmiHeader.biHeight = -pixels.Height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC screen = ::GetDC(nullptr);
+  HDC memory = ::CreateCompatibleDC(screen);
+  HBITMAP bitmap = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HGDIOBJ old = ::SelectObject(memory, bitmap);
+  ::BitBlt(memory, 0, 0, pixels.Width, pixels.Height, screen, origin.x, origin.y, SRCCOPY);
+  ::GdiFlush();
+  const auto* source = static_cast<const uint32_t*>(bits);
+  pixels.Rgb.assign(source, source + static_cast<std::size_t>(pixels.Width) * pixels.Height);
+  for (uint32_t& p : pixels.Rgb) p &= 0xFFFFFF;
+  ::SelectObject(memory, old);
+  ::DeleteObject(bitmap);
+  ::DeleteDC(memory);
+  ::ReleaseDC(nullptr, screen);
+  return pixels;
+}
+
 TRemoteMemory::TRemoteMemory(DWORD processId, std::size_t size)
     : FProcess(::OpenProcess(PROCESS_VM_OPERATION | PROCESS_VM_READ | PROCESS_VM_WRITE, FALSE, processId)) {
   if (!FProcess) throw std::runtime_error("OpenProcess failed: " + std::to_string(::GetLastError()));

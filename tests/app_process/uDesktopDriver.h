@@ -7,6 +7,7 @@
 #include <commctrl.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -85,6 +86,16 @@ void PostChars(HWND window, std::wstring_view text);
 void PostCommand(HWND dialog, int id);
 // The window of a thread that has the keyboard focus, or nullptr.
 HWND FocusOfThread(DWORD threadId);
+
+// What the screen shows of a part of a window's client area, as 0x00RRGGBB pixels row by row:
+// what the user sees, also of what a window draws without a window of its own.
+struct TPixels {
+  int Width = 0;
+  int Height = 0;
+  std::vector<uint32_t> Rgb;
+  uint32_t At(int x, int y) const { return Rgb[static_cast<std::size_t>(y) * Width + x]; }
+};
+TPixels CaptureScreen(HWND window, const RECT& clientArea);
 
 // Memory in another process, for the control messages whose arguments are pointers.
 class TRemoteMemory {
