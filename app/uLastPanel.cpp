@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/uLastComparison.h"
+#include "app/uMainBuilders.h"
 #include "app/uSnapshotList.h"
 #include "regfind/window/uRegFind.h"
 #include "ui/uUiBuilders.h"
@@ -14,19 +15,6 @@
 
 namespace hx {
 namespace {
-
-gui::TLabel* MakeBoxLabel(gui::TWinControl* AParent, std::string_view AText, int ALeft, int ATop, int AWidth,
-                          int AHeight, double APoints, TColor AColor, gui::TFontStyles AStyle,
-                          gui::TTextAlignment AAlignment) {
-  auto* label = AParent->Make<gui::TLabel>();
-  label->SetAutoSize(false);
-  label->SetTransparent(true);
-  label->SetAlignment(AAlignment);
-  SetFont(label->Font(), APoints, AStyle, AColor, UiFontFace);
-  label->SetCaption(AText);
-  label->SetBounds(ALeft, ATop, AWidth, AHeight);
-  return label;
-}
 
 struct TTileLook {
   TColor Back;
@@ -46,24 +34,16 @@ void TfrmMain::BuildLastCard(gui::TWinControl* ABody) {
   border->SetMargins({8, 16, 16, 16});
   border->SetAlign(gui::alRight);
 
-  auto* header = FLastCard->Make<gui::TPanel>();
-  header->SetColor(clUiPanel);
-  header->SetHeight(40);
-  header->SetAlign(gui::alTop);
+  auto* header = MakePanel(FLastCard, gui::alTop, 40, clUiPanel);
   MakeLabel(header, "Last comparison", 14, 11, 10, clUiText, gui::fsBold);
-  auto* line = FLastCard->Make<gui::TPanel>();
-  line->SetColor(clUiSeparator);
-  line->SetHeight(1);
-  line->SetAlign(gui::alTop);
+  MakePanel(FLastCard, gui::alTop, 1, clUiSeparator);
 
-  FLastEmpty = MakeBoxLabel(FLastCard,
+  FLastEmpty = MakeFixedLabel(FLastCard,
                             "No comparison yet. Pick two snapshots at the bottom of the window and click Compare.", 14,
                             56, 268, 60, 9, clUiTextSecondary, 0, gui::taLeftJustify);
   FLastEmpty->SetWordWrap(true);
 
-  FLastBox = FLastCard->Make<gui::TPanel>();
-  FLastBox->SetColor(clUiPanel);
-  FLastBox->SetAlign(gui::alClient);
+  FLastBox = MakePanel(FLastCard, gui::alClient, 0, clUiPanel);
   FLastBox->OnResize = [this] { PlaceLastButtons(); };
 
   gui::TLabel** numbers[3] = {&FStatAdded, &FStatRemoved, &FStatChanged};
@@ -71,13 +51,13 @@ void TfrmMain::BuildLastCard(gui::TWinControl* ABody) {
     auto* tile = FLastBox->Make<gui::TPanel>();
     tile->SetColor(kTiles[i].Back);
     tile->SetBounds(14 + 90 * i, 14, 82, 56);
-    *numbers[i] = MakeBoxLabel(tile, "0", 0, 6, 82, 26, 14, kTiles[i].Fore, gui::fsBold, gui::taCenter);
-    MakeBoxLabel(tile, kTiles[i].Caption, 0, 34, 82, 16, 8, kTiles[i].Fore, 0, gui::taCenter);
+    *numbers[i] = MakeFixedLabel(tile, "0", 0, 6, 82, 26, 14, kTiles[i].Fore, gui::fsBold, gui::taCenter);
+    MakeFixedLabel(tile, kTiles[i].Caption, 0, 34, 82, 16, 8, kTiles[i].Fore, 0, gui::taCenter);
   }
   for (int i = 0; i < 4; ++i) {
     const int y = 84 + 30 * i;
     FLastRowNames[static_cast<size_t>(i)] = MakeLabel(FLastBox, kRowNames[i], 14, y, 9, clUiTextSecondary);
-    gui::TLabel* value = MakeBoxLabel(FLastBox, "", 100, y, 182, 18, 9, clUiText, 0, gui::taRightJustify);
+    gui::TLabel* value = MakeFixedLabel(FLastBox, "", 100, y, 182, 18, 9, clUiText, 0, gui::taRightJustify);
     value->SetEllipsis(gui::elEnd);
     FLastRows[static_cast<size_t>(i)] = value;
     if (i < 3) {

@@ -45,18 +45,10 @@ void TfrmMain::RunCompare(const TSnapshotMeta& AOlder, const TSnapshotMeta& ANew
   const TSnapshotMeta older = AOlder, newer = ANewer;
   TDiffRowList rows;
   bool truncated = false;
-  const std::string ignoreList = IgnoreListPath();
   bool completed = false;
   try {
     completed = RunWork(this, "Comparing snapshots", [&](TWorkContext& AContext) {
-      CompareSnapshots(
-          older.FilePath, newer.FilePath, rows, kCompareRowLimit, truncated, [&AContext] { return AContext.Cancelled(); },
-          [&AContext](const std::string& APhase, int64_t ACount) {
-            AContext.SetStatus(APhase + "... differences found:", ACount);
-          });
-      AContext.SetStatus("Sorting the differences...", -1);
-      TNoiseFilter(ignoreList).ClassifyAll(rows);
-      SortDiffRows(rows);
+      FCompareWork(older.FilePath, newer.FilePath, rows, truncated, AContext);
     });
   } catch (const std::exception& e) {
     MessageDlg(std::string("The snapshots could not be compared.\r\n\r\n") + e.what(), gui::mtError, gui::mbOk);
@@ -69,11 +61,23 @@ void TfrmMain::RunCompare(const TSnapshotMeta& AOlder, const TSnapshotMeta& ANew
   FLast.Save();
   UpdateLastPanel();
 
-  TfrmCompare form(this, ignoreList);
+  TfrmCompare form(this, IgnoreListPath());
   form.SetSnapshotA(&older);
   form.SetSnapshotB(&newer);
   form.SetComparison(std::move(rows), truncated);
   form.ShowModal();
+}
+
+void TfrmMain::CompareAndSort(const std::string& APathA, const std::string& APathB, TDiffRowList& ARows,
+                              bool& ATruncated, TWorkContext& AContext) {
+  CompareSnapshots(
+      APathA, APathB, ARows, kCompareRowLimit, ATruncated, [&AContext] { return AContext.Cancelled(); },
+      [&AContext](const std::string& APhase, int64_t ACount) {
+        AContext.SetStatus(APhase + "... differences found:", ACount);
+      });
+  AContext.SetStatus("Sorting the differences...", -1);
+  TNoiseFilter(IgnoreListPath()).ClassifyAll(ARows);
+  SortDiffRows(ARows);
 }
 
 void TfrmMain::ExportDifferencesClick() {

@@ -2,6 +2,9 @@
 // scaled once at the end.
 #include "app/uMainWindow.h"
 
+#include <algorithm>
+
+#include "app/uMainBuilders.h"
 #include "capture/window/uTakeSnapshot.h"
 #include "settings/uSettings.h"
 #include "ui/uUiBuilders.h"
@@ -10,43 +13,18 @@
 #include "ui/uUiScaleForm.h"
 #include "platform/uAsciiCase.h"
 
-#include <algorithm>
-
 namespace hx {
 namespace {
 
 constexpr int kClientWidth = 1210;
 constexpr int kClientHeight = 760;
 
-gui::TPanel* MakePanel(gui::TWinControl* AParent, gui::TAlign AAlign, int ASize, TColor AColor) {
-  auto* panel = AParent->Make<gui::TPanel>();
-  panel->SetColor(AColor);
-  if (AAlign == gui::alTop || AAlign == gui::alBottom) panel->SetHeight(ASize);
-  if (AAlign == gui::alLeft || AAlign == gui::alRight) panel->SetWidth(ASize);
-  panel->SetAlign(AAlign);
-  return panel;
-}
-
-// A label of fixed bounds (not sized to its text).
-gui::TLabel* MakeFixedLabel(gui::TWinControl* AParent, std::string_view AText, int ALeft, int ATop, int AWidth,
-                            int AHeight, double APoints, TColor AColor, gui::TFontStyles AStyle = 0,
-                            gui::TTextAlignment AAlignment = gui::taLeftJustify) {
-  auto* label = AParent->Make<gui::TLabel>();
-  label->SetAutoSize(false);
-  label->SetTransparent(true);
-  label->SetAlignment(AAlignment);
-  SetFont(label->Font(), APoints, AStyle, AColor, UiFontFace);
-  label->SetCaption(AText);
-  label->SetBounds(ALeft, ATop, AWidth, AHeight);
-  return label;
-}
-
 // The outer border panel of a card made by MakeCard.
 gui::TPanel* CardBorder(gui::TPanel* ACard) { return static_cast<gui::TPanel*>(ACard->Parent()); }
 
 }  // namespace
 
-TfrmMain::TfrmMain() : gui::TForm(nullptr), FTakeSnapshotStep(ShowTakeSnapshot) {
+TfrmMain::TfrmMain() : gui::TForm(nullptr), FTakeSnapshotStep(ShowTakeSnapshot), FCompareWork(CompareAndSort) {
   SetCaption("Halvexa");
   SetHelpKeyword("index");
   SetBorderStyle(gui::bsSizeable);
@@ -69,6 +47,11 @@ TfrmMain::TfrmMain() : gui::TForm(nullptr), FTakeSnapshotStep(ShowTakeSnapshot) 
   RefreshList();
   FLast = TLastComparison::Load();
   UpdateLastPanel();
+  // The keyboard starts where the user acts first: the list, or Take Snapshot when it is empty.
+  if (FSnapshots.empty())
+    SetActiveControl(FEmptyButton);
+  else
+    SetActiveControl(FSnapshotsList);
 }
 
 TfrmMain::~TfrmMain() = default;

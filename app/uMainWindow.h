@@ -19,6 +19,7 @@
 #include "gui/uListView.h"
 #include "gui/uPanel.h"
 #include "model/uModels.h"
+#include "work/uWorker.h"
 
 namespace hx {
 
@@ -66,11 +67,20 @@ public:
   // Compares AOlder with ANewer behind the progress window, records the result as the last
   // comparison and shows it in the Compare window.
   void RunCompare(const TSnapshotMeta& AOlder, const TSnapshotMeta& ANewer);
+  // The work RunCompare runs by default.
+  static void CompareAndSort(const std::string& APathA, const std::string& APathB, TDiffRowList& ARows,
+                             bool& ATruncated, TWorkContext& AContext);
 
   // The Take snapshot window's part of Take Snapshot: shows it with the suggested name and
   // returns the created file's path or empty. ShowTakeSnapshot unless a test replaces it.
   using TTakeSnapshotStep = std::function<std::string(gui::TForm* AOwner, const std::string& ASuggestedName)>;
   void SetTakeSnapshotStep(TTakeSnapshotStep AStep) { FTakeSnapshotStep = std::move(AStep); }
+
+  // The comparison's work on the worker thread: CompareSnapshots with the row limit, the noise
+  // filter and the sort, unless a test replaces it.
+  using TCompareWork = std::function<void(const std::string& APathA, const std::string& APathB, TDiffRowList& ARows,
+                                          bool& ATruncated, TWorkContext& AContext)>;
+  void SetCompareWork(TCompareWork AWork) { FCompareWork = std::move(AWork); }
 
   // What the window shows, for the tests and the gallery.
   const TSnapshotMetaList& Snapshots() const { return FSnapshots; }
@@ -195,6 +205,7 @@ private:
   // Set while the list is rebuilt, so that its selection events wait for the end.
   bool FFilling = false;
   TTakeSnapshotStep FTakeSnapshotStep;
+  TCompareWork FCompareWork;
 };
 
 }  // namespace hx

@@ -9,10 +9,11 @@
 #   program's own buttons, header bar, cards and icons), view (the View snapshot window on a
 #   generated snapshot) or compare (the Compare window on a comparison of two generated
 #   snapshots) or regfind (the Find in Registry window after a search of keys it plants and
-#   removes again).
+#   removes again) or main (the main window with snapshots of two computers and a last
+#   comparison) or main-empty (the main window on an empty snapshot folder).
 set -euo pipefail
 
-[ $# -ge 1 ] && [ $# -le 3 ] || { echo "usage: $0 NAME [BUILD_DIR] [gui|ui|view|compare|regfind]" >&2; exit 2; }
+[ $# -ge 1 ] && [ $# -le 3 ] || { echo "usage: $0 NAME [BUILD_DIR] [gui|ui|view|compare|regfind|main|main-empty]" >&2; exit 2; }
 name="$1"
 case "$name" in
   */* | "" | .*) echo "screenshot: NAME must be a plain file name" >&2; exit 2 ;;
@@ -24,13 +25,16 @@ root="$(cd "$here/.." && pwd)"
 build="${2:-$root/build/windows}"
 [ -d "$build" ] || { echo "screenshot: $build is not a build folder" >&2; exit 1; }
 build="$(cd "$build" && pwd)"
+gallery_arg=--gallery
 case "${3:-gui}" in
   gui) exe="$build/tests/gui/test_gui.exe"; title='^Halvexa gallery \(ready\)$' ;;
   ui) exe="$build/tests/ui/test_ui.exe"; title='^Halvexa UI gallery$' ;;
   view) exe="$build/tests/viewer/window/test_viewer_ui.exe"; title='^View snapshot - Before the update$' ;;
   compare) exe="$build/tests/compare_ui/test_compare_ui.exe"; title='^Changes from Before install to After install$' ;;
   regfind) exe="$build/tests/regfind_ui/test_regfind_ui.exe"; title='^Find in Registry$' ;;
-  *) echo "screenshot: GALLERY is gui, ui, view, compare or regfind" >&2; exit 2 ;;
+  main) exe="$build/tests/app_ui/test_app_ui.exe"; title='^Halvexa$' ;;
+  main-empty) exe="$build/tests/app_ui/test_app_ui.exe"; title='^Halvexa$'; gallery_arg=--gallery=empty ;;
+  *) echo "screenshot: GALLERY is gui, ui, view, compare, regfind, main or main-empty" >&2; exit 2 ;;
 esac
 [ -f "$exe" ] || { echo "screenshot: $exe is missing (build its test target first)" >&2; exit 1; }
 for tool in xwd convert xdotool Xvfb; do
@@ -57,7 +61,7 @@ start_private_display screenshot "$work" || exit 1
 
 # The gallery prints "ready" once its window has painted; the caption then ends in "(ready)".
 mkfifo "$work/out"
-(cd / && exec "$here/wine-run.sh" "$exe" --gallery </dev/null >"$work/out" 2>/dev/null) &
+(cd / && exec "$here/wine-run.sh" "$exe" "$gallery_arg" </dev/null >"$work/out" 2>/dev/null) &
 app_pid=$!
 exec 4<"$work/out"
 ready=""

@@ -1,0 +1,29 @@
+#include "app/uMainBuilders.h"
+
+#include "ui/uUiFonts.h"
+
+namespace hx {
+
+gui::TPanel* MakePanel(gui::TWinControl* AParent, gui::TAlign AAlign, int ASize, TColor AColor) {
+  auto* panel = AParent->Make<gui::TPanel>();
+  panel->SetColor(AColor);
+  if (AAlign == gui::alTop || AAlign == gui::alBottom) panel->SetHeight(ASize);
+  if (AAlign == gui::alLeft || AAlign == gui::alRight) panel->SetWidth(ASize);
+  panel->SetAlign(AAlign);
+  return panel;
+}
+
+gui::TLabel* MakeFixedLabel(gui::TWinControl* AParent, std::string_view AText, int ALeft, int ATop, int AWidth,
+                            int AHeight, double APoints, TColor AColor, gui::TFontStyles AStyle,
+                            gui::TTextAlignment AAlignment) {
+  auto* label = AParent->Make<gui::TLabel>();
+  label->SetAutoSize(false);
+  label->SetTransparent(true);
+  label->SetAlignment(AAlignment);
+  SetFont(label->Font(), APoints, AStyle, AColor, UiFontFace);
+  label->SetCaption(AText);
+  label->SetBounds(ALeft, ATop, AWidth, AHeight);
+  return label;
+}
+
+}  // namespace hx

@@ -1,0 +1,20 @@
+#pragma once
+// The two small builders the main window's parts share: a panel aligned to an edge and a label
+// of fixed bounds, both in the program's font and palette.
+#include <string_view>
+
+#include "ui/uUiPalette.h"
+#include "gui/uLabel.h"
+#include "gui/uPanel.h"
+
+namespace hx {
+
+// A panel of one colour; ASize is its height for top and bottom, its width for left and right.
+gui::TPanel* MakePanel(gui::TWinControl* AParent, gui::TAlign AAlign, int ASize, TColor AColor);
+
+// A transparent "Segoe UI" label of fixed bounds (not sized to its text).
+gui::TLabel* MakeFixedLabel(gui::TWinControl* AParent, std::string_view AText, int ALeft, int ATop, int AWidth,
+                            int AHeight, double APoints, TColor AColor, gui::TFontStyles AStyle = 0,
+                            gui::TTextAlignment AAlignment = gui::taLeftJustify);
+
+}  // namespace hx

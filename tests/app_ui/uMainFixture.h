@@ -1,0 +1,70 @@
+#pragma once
+// A profile of the program's own for a test or the gallery: LOCALAPPDATA and USERPROFILE point
+// into a temporary folder while it lives, so that the settings, the snapshot folder and the
+// last comparison are the test's; and the snapshots of two computers for the main window.
+#include <functional>
+#include <string>
+
+#include "gui/uApplication.h"
+#include "gui/uForm.h"
+#include "gui/uTimer.h"
+#include "model/uModels.h"
+#include "tests/app/uAppFixture.h"
+#include "tests/support/uTempFolder.h"
+
+namespace hx::test {
+
+class TTestProfile {
+public:
+  TTestProfile();
+  ~TTestProfile();
+  TTestProfile(const TTestProfile&) = delete;
+  TTestProfile& operator=(const TTestProfile&) = delete;
+
+  const std::string& Root() const { return FFolder.Path(); }
+  // The snapshot folder the settings give (created), without a trailing backslash.
+  std::string SnapshotFolder() const;
+  // A folder beside the profile for files to import or export.
+  std::string Outside() const;
+
+private:
+  TTempFolder FFolder;
+  std::string FOldLocal;
+  std::string FOldProfile;
+};
+
+// Before (older) and After on "PC-B", and one snapshot on "PC-A", in the snapshot folder.
+struct TTwoComputers {
+  TSnapshotMeta Before;
+  TSnapshotMeta After;
+  TSnapshotMeta Other;
+};
+TTwoComputers BuildTwoComputers(const std::string& AFolder);
+
+// Runs an action once a modal window of the type is up, from inside its modal loop.
+template <typename T>
+class TWhenShown {
+public:
+  explicit TWhenShown(std::function<void(T&)> AAction) : FAction(std::move(AAction)) {
+    FTimer.SetInterval(20);
+    FTimer.OnTimer = [this] {
+      for (gui::TForm* candidate : gui::Application().Forms()) {
+        auto* form = dynamic_cast<T*>(candidate);
+        if (!form || !form->Visible() || !form->Modal()) continue;
+        FTimer.SetEnabled(false);
+        FRan = true;
+        FAction(*form);
+        return;
+      }
+    };
+    FTimer.SetEnabled(true);
+  }
+  bool Ran() const { return FRan; }
+
+private:
+  gui::TTimer FTimer;
+  std::function<void(T&)> FAction;
+  bool FRan = false;
+};
+
+}  // namespace hx::test
