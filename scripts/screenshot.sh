@@ -10,10 +10,12 @@
 #   generated snapshot) or compare (the Compare window on a comparison of two generated
 #   snapshots) or regfind (the Find in Registry window after a search of keys it plants and
 #   removes again) or main (the main window with snapshots of two computers and a last
-#   comparison) or main-empty (the main window on an empty snapshot folder).
+#   comparison) or main-empty (the main window on an empty snapshot folder) or take,
+#   take-scanning, take-complete (the Take snapshot window ready, in the middle of a scripted
+#   capture, and after it).
 set -euo pipefail
 
-[ $# -ge 1 ] && [ $# -le 3 ] || { echo "usage: $0 NAME [BUILD_DIR] [gui|ui|view|compare|regfind|main|main-empty]" >&2; exit 2; }
+[ $# -ge 1 ] && [ $# -le 3 ] || { echo "usage: $0 NAME [BUILD_DIR] [gui|ui|view|compare|regfind|main|main-empty|take|take-scanning|take-complete]" >&2; exit 2; }
 name="$1"
 case "$name" in
   */* | "" | .*) echo "screenshot: NAME must be a plain file name" >&2; exit 2 ;;
@@ -25,7 +27,7 @@ root="$(cd "$here/.." && pwd)"
 build="${2:-$root/build/windows}"
 [ -d "$build" ] || { echo "screenshot: $build is not a build folder" >&2; exit 1; }
 build="$(cd "$build" && pwd)"
-gallery_arg=--gallery
+gallery_args=(--gallery)
 case "${3:-gui}" in
   gui) exe="$build/tests/gui/test_gui.exe"; title='^Halvexa gallery \(ready\)$' ;;
   ui) exe="$build/tests/ui/test_ui.exe"; title='^Halvexa UI gallery$' ;;
@@ -33,8 +35,11 @@ case "${3:-gui}" in
   compare) exe="$build/tests/compare_ui/test_compare_ui.exe"; title='^Changes from Before install to After install$' ;;
   regfind) exe="$build/tests/regfind_ui/test_regfind_ui.exe"; title='^Find in Registry$' ;;
   main) exe="$build/tests/app_ui/test_app_ui.exe"; title='^Halvexa$' ;;
-  main-empty) exe="$build/tests/app_ui/test_app_ui.exe"; title='^Halvexa$'; gallery_arg=--gallery=empty ;;
-  *) echo "screenshot: GALLERY is gui, ui, view, compare, regfind, main or main-empty" >&2; exit 2 ;;
+  main-empty) exe="$build/tests/app_ui/test_app_ui.exe"; title='^Halvexa$'; gallery_args=(--gallery=empty) ;;
+  take) exe="$build/tests/capture_ui/test_capture_ui.exe"; title='^Take snapshot$'; gallery_args=(--gallery ready) ;;
+  take-scanning) exe="$build/tests/capture_ui/test_capture_ui.exe"; title='^Take snapshot$'; gallery_args=(--gallery scanning) ;;
+  take-complete) exe="$build/tests/capture_ui/test_capture_ui.exe"; title='^Take snapshot$'; gallery_args=(--gallery complete) ;;
+  *) echo "screenshot: GALLERY is gui, ui, view, compare, regfind, main, main-empty, take, take-scanning or take-complete" >&2; exit 2 ;;
 esac
 [ -f "$exe" ] || { echo "screenshot: $exe is missing (build its test target first)" >&2; exit 1; }
 for tool in xwd convert xdotool Xvfb; do
@@ -61,7 +66,7 @@ start_private_display screenshot "$work" || exit 1
 
 # The gallery prints "ready" once its window has painted; the caption then ends in "(ready)".
 mkfifo "$work/out"
-(cd / && exec "$here/wine-run.sh" "$exe" "$gallery_arg" </dev/null >"$work/out" 2>/dev/null) &
+(cd / && exec "$here/wine-run.sh" "$exe" "${gallery_args[@]}" </dev/null >"$work/out" 2>/dev/null) &
 app_pid=$!
 exec 4<"$work/out"
 ready=""

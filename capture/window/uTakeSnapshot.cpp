@@ -217,11 +217,6 @@ void TfrmTakeSnapshot::SetSuggestedName(const std::string& AName) {
   if (!AName.empty()) FNameEdit->SetText(AName);
 }
 
-gui::TTreeNode* TfrmTakeSnapshot::NodeOf(int AIndex) const {
-  const std::vector<gui::TTreeNode*> nodes = FScopeTree->Nodes();
-  return AIndex >= 0 && AIndex < static_cast<int>(nodes.size()) ? nodes[static_cast<std::size_t>(AIndex)] : nullptr;
-}
-
 // ---- The tree --------------------------------------------------------------------------------
 
 void TfrmTakeSnapshot::BuildTree() {
@@ -334,10 +329,10 @@ void TfrmTakeSnapshot::StartCapture() {
   SaveScanChoice(fullScan, FItems.KeptUnticked());
   std::string target;
   try {
+    // A folder that cannot be made is named now, not when the capture first writes into it,
+    // and is not saved as the place for the next snapshots.
+    if (!ForceDirectories(folder)) throw Exception("The folder " + folder + " could not be created.");
     SetSnapshotFolder(folder);
-    // The folder is made on the way; a folder that cannot be made is named now, not when the
-    // capture first writes into it.
-    if (!DirectoryExists(folder)) throw Exception("The folder " + folder + " could not be created.");
     target = MakeSnapshotPath(folder, name);
   } catch (const Exception& e) {
     gui::MessageDlg(std::string(kTakeFolderFailed) + "\r\n\r\n" + e.Message(), gui::mtError);

@@ -47,12 +47,8 @@ public:
 
   bool Scanning() const { return FScanning; }
   bool ScanComplete() const { return FScanComplete; }
-  // The scope of the running capture (null when none runs), for the tests.
-  const TSnapshotScope* RunningScope() const { return FScope.get(); }
-  // The tree's node that stands for an item of the scope tree (same index).
-  gui::TTreeNode* NodeOf(int AIndex) const;
-  const TScopeTree& ScopeItems() const { return FItems; }
 
+  // The window's parts, for the tests and the gallery.
   gui::TEdit& OutputEdit() const { return *FOutputEdit; }
   TFlatButton& BrowseButton() const { return *FBtnBrowse; }
   gui::TEdit& NameEdit() const { return *FNameEdit; }
@@ -69,7 +65,6 @@ public:
   gui::TProgressBar& ProgressBar() const { return *FProgressBar; }
   TFlatButton& StartButton() const { return *FBtnStart; }
   TFlatButton& CancelButton() const { return *FBtnCancel; }
-  gui::TTimer& Timer() { return FTimer; }
 
 private:
   void BuildInputs();
