@@ -315,9 +315,9 @@ TEST_F(AppProcess, TwoSnapshotsAroundARegistryChangeAreComparedAndExportedAndThe
   if (HasFatalFailure()) return;
   ASSERT_TRUE(WaitUntil([&] { return IsShown(list) && ListViewCount(list) == 1; }))
       << "the first snapshot is not listed; the process shows:\n" << DescribeWindows(app->Id());
-  EXPECT_FALSE(IsShown(emptyButton));
+  EXPECT_TRUE(WaitUntil([&] { return !IsShown(emptyButton); })) << "the empty panel stays";
   EXPECT_EQ(ListViewText(list, 0), L"Before change");
-  EXPECT_EQ(ListViewSelectedCount(list), 1) << "the new snapshot is selected";
+  EXPECT_TRUE(WaitUntil([&] { return ListViewSelectedCount(list) == 1; })) << "the new snapshot is not selected";
 
   std::optional<TTestRegKey> changed;
   changed.emplace();
