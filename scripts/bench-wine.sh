@@ -62,6 +62,15 @@ harness bench_compare_window || status=1
 # against a bare list view doing the same, and paging against the window holding 30 hits.
 harness bench_regfind_window || status=1
 
+# --- Main window: RefreshList on a folder of 500 snapshot files against ListSnapshots alone, and
+# RunCompare on a pair of 500,000 rows until the Compare window is painted against
+# CompareSnapshots, ClassifyAll and SortDiffRows run bare (the pair is the Compare window's).
+harness bench_main_window || status=1
+
+# --- Start-up: Halvexa.exe until its main window is painted with 100 snapshots listed (and with
+# none), against the smallest Win32 program showing one empty window, alternating.
+harness bench_startup || status=1
+
 # --- File walk: ScanFiles against a bare FindFirstFileExW walk over 200,000 files in 20,000
 # folders (20 folders of 10 files and 999 subfolders of 10 files each), made once on the Linux
 # side in the build folder and reached through drive Z:, so that the test prefix (whose drive C

@@ -9,10 +9,14 @@
 #   3. a second snapshot of the same items;
 #   4. the comparison (halvexa-cli compare: its summary and the first rows) and the HTML
 #      report (halvexa-cli report);
-#   5. the demo installation is removed again, also when a step fails.
+#   5. the demo installation is removed again, also when a step fails;
+#   6. the program itself on the demo's snapshots: with a DISPLAY, Halvexa.exe starts on it (the
+#      run ends when you close it); without one, screenshots of the Compare window showing the
+#      demo comparison and of the main window with its card go into BUILD_DIR/run.
 # Z:\ (Wine's view of the whole Linux root) is left out to keep the snapshots small and quick.
 # Snapshots go into BUILD_DIR/snapshots, where only the last pair is kept; the comparison rows
-# and the report go into BUILD_DIR/run.
+# and the report go into BUILD_DIR/run. The program runs with its own profile folders in
+# BUILD_DIR/run/profile (settings naming the snapshot folder), handed over in its environment.
 #
 # Usage: scripts/run.sh [BUILD_DIR]   (default: build/windows)
 set -euo pipefail
@@ -25,15 +29,27 @@ run_started=$SECONDS
 
 "$here/scripts/setup.sh"
 
-echo "== windows build (halvexa-cli)"
+echo "== windows build (halvexa-cli, Halvexa.exe)"
 cmake --preset windows -B "$build" >/dev/null
-cmake --build "$build" -j "$jobs" --target halvexa-cli
+cmake --build "$build" -j "$jobs" --target halvexa-cli Halvexa halvexa_show
 build="$(cd "$build" && pwd)"
 
 echo "== wine prefix"
 prefix="$("$here/scripts/wine-prefix.sh" "$build")"
 echo "$prefix"
 export WINEPREFIX="$prefix" HALVEXA_WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Without a DISPLAY the program is shown on a private one. Every Wine call of the run uses it:
+# the first one starts Wine's desktop process on the display it has, and windows of later
+# programs live there.
+shown_on="${DISPLAY:-}"
+scratch="$(mktemp -d)"
+# shellcheck source=private-display.sh
+. "$here/scripts/private-display.sh"
+finish() { stop_private_display; rm -rf "$scratch"; }
+trap finish EXIT
+if [ -z "$shown_on" ]; then
+  HALVEXA_SCREEN_SIZE=1600x1000 start_private_display run "$scratch" >/dev/null || exit 1
+fi
 # One server for all the Wine calls below, so that each starts at once; it ends by itself a
 # few seconds after the last one, so nothing of it outlives the run.
 wineserver -p5
@@ -89,7 +105,7 @@ install_demo() {
   printf '[Window]\r\nWidth=800\r\n' >"$demo_data/settings.ini"
 }
 
-trap 'remove_demo' EXIT
+trap 'remove_demo; finish' EXIT
 # Left over from an interrupted run, it would already be in the first snapshot.
 remove_demo
 
@@ -129,9 +145,66 @@ echo "   on this machine: $report ($((SECONDS - started)) s)"
 
 echo "== removing the demo program"
 remove_demo
-trap - EXIT
+trap finish EXIT
 
 # Only this run's pair stays; earlier runs' snapshots would pile up.
 ls -1t "$snapshots"/*.hxsnap | tail -n +3 | while IFS= read -r old; do rm -f -- "$old"; done || true
+
+# --- the program ------------------------------------------------------------------------------
+# Its own profile: LOCALAPPDATA holds the settings that name the demo's snapshot folder, and
+# USERPROFILE keeps its Documents out of the Linux home (Wine links the prefix's Documents there).
+profile="$work/profile"
+rm -rf "$profile"
+mkdir -p "$profile/Local/Quorvik/Halvexa" "$profile/User/Documents"
+printf '[Paths]\r\nSnapshotFolder=%s\r\n' "$folder" >"$profile/Local/Quorvik/Halvexa/settings.ini"
+show() {
+  "$here/scripts/wine-run.sh" "$build/tests/app_process/halvexa_show.exe" "$(winepath -w "$build/app/Halvexa.exe")" \
+    "$(winepath -w "$profile/Local")" "$(winepath -w "$profile/User")" "$@"
+}
+
+if [ -n "$shown_on" ]; then
+  echo "== Halvexa.exe on $DISPLAY, listing $snapshots (close it to end the run)"
+  status=0
+  (cd / && show </dev/null) || status=$?
+  echo "   Halvexa.exe ended with exit code $status"
+else
+  echo "== Halvexa.exe without a display: screenshots of the demo comparison"
+  shots="$scratch"
+  show_pid=""
+  end_show() {
+    [ -n "$show_pid" ] && kill "$show_pid" 2>/dev/null || true
+    [ -n "$show_pid" ] && wait "$show_pid" 2>/dev/null || true
+    finish
+  }
+  trap end_show EXIT
+  mkfifo "$shots/out" "$shots/in"
+  (cd / && show --shots <"$shots/in" >"$shots/out") &
+  show_pid=$!
+  exec 5>"$shots/in" 6<"$shots/out"
+  # The driver stops at each window once it has painted and names it; the window is found by
+  # its caption on the private display.
+  shoot() {
+    local title="$1" target="$2" window
+    window="$(xdotool search --onlyvisible --name "^$(printf '%s' "$title" | sed 's/[][\.*^$()+?{}|]/\\&/g')\$" | head -n 1)"
+    [ -n "$window" ] || { echo "run: no window \"$title\" on the display" >&2; return 1; }
+    xwd -silent -id "$window" | convert xwd:- -alpha off "$target.tmp.png"
+    mv "$target.tmp.png" "$target"
+    echo "   $target"
+  }
+  for _ in 1 2; do
+    IFS= read -r -t 600 line <&6 || { echo "run: Halvexa.exe did not get to its windows" >&2; exit 1; }
+    line="${line%$'\r'}"
+    case "$line" in
+      "compare "*) shoot "${line#compare }" "$work/compare-window.png" ;;
+      main) shoot "Halvexa" "$work/main-window.png" ;;
+    esac
+    echo >&5
+  done
+  exec 5>&- 6<&-
+  status=0
+  wait "$show_pid" || status=$?
+  show_pid=""
+  [ "$status" -eq 0 ] || { echo "run: Halvexa.exe ended with exit code $status" >&2; exit 1; }
+fi
 
 echo "== run: done in $((SECONDS - run_started)) s"

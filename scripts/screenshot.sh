@@ -9,12 +9,13 @@
 #   program's own buttons, header bar, cards and icons), view (the View snapshot window on a
 #   generated snapshot) or compare (the Compare window on a comparison of two generated
 #   snapshots) or regfind (the Find in Registry window after a search of keys it plants and
-#   removes again) or take, take-scanning, take-complete (the Take snapshot window ready, in the
-#   middle of a scripted capture, and after it) or main (the main window with snapshots of two
-#   computers and a last comparison) or main-empty (the main window on an empty snapshot folder).
+#   removes again) or main (the main window with snapshots of two computers and a last
+#   comparison) or main-empty (the main window on an empty snapshot folder) or take,
+#   take-scanning, take-complete (the Take snapshot window ready, in the middle of a scripted
+#   capture, and after it).
 set -euo pipefail
 
-[ $# -ge 1 ] && [ $# -le 3 ] || { echo "usage: $0 NAME [BUILD_DIR] [gui|ui|view|compare|regfind|take|take-scanning|take-complete|main|main-empty]" >&2; exit 2; }
+[ $# -ge 1 ] && [ $# -le 3 ] || { echo "usage: $0 NAME [BUILD_DIR] [gui|ui|view|compare|regfind|main|main-empty|take|take-scanning|take-complete]" >&2; exit 2; }
 name="$1"
 case "$name" in
   */* | "" | .*) echo "screenshot: NAME must be a plain file name" >&2; exit 2 ;;
@@ -26,20 +27,19 @@ root="$(cd "$here/.." && pwd)"
 build="${2:-$root/build/windows}"
 [ -d "$build" ] || { echo "screenshot: $build is not a build folder" >&2; exit 1; }
 build="$(cd "$build" && pwd)"
-state=""
-gallery_arg=--gallery
+gallery_args=(--gallery)
 case "${3:-gui}" in
   gui) exe="$build/tests/gui/test_gui.exe"; title='^Halvexa gallery \(ready\)$' ;;
   ui) exe="$build/tests/ui/test_ui.exe"; title='^Halvexa UI gallery$' ;;
   view) exe="$build/tests/viewer/window/test_viewer_ui.exe"; title='^View snapshot - Before the update$' ;;
   compare) exe="$build/tests/compare_ui/test_compare_ui.exe"; title='^Changes from Before install to After install$' ;;
   regfind) exe="$build/tests/regfind_ui/test_regfind_ui.exe"; title='^Find in Registry$' ;;
-  take) exe="$build/tests/capture_ui/test_capture_ui.exe"; title='^Take snapshot$'; state=ready ;;
-  take-scanning) exe="$build/tests/capture_ui/test_capture_ui.exe"; title='^Take snapshot$'; state=scanning ;;
-  take-complete) exe="$build/tests/capture_ui/test_capture_ui.exe"; title='^Take snapshot$'; state=complete ;;
   main) exe="$build/tests/app_ui/test_app_ui.exe"; title='^Halvexa$' ;;
-  main-empty) exe="$build/tests/app_ui/test_app_ui.exe"; title='^Halvexa$'; gallery_arg=--gallery=empty ;;
-  *) echo "screenshot: GALLERY is gui, ui, view, compare, regfind, take, take-scanning, take-complete, main or main-empty" >&2; exit 2 ;;
+  main-empty) exe="$build/tests/app_ui/test_app_ui.exe"; title='^Halvexa$'; gallery_args=(--gallery=empty) ;;
+  take) exe="$build/tests/capture_ui/test_capture_ui.exe"; title='^Take snapshot$'; gallery_args=(--gallery ready) ;;
+  take-scanning) exe="$build/tests/capture_ui/test_capture_ui.exe"; title='^Take snapshot$'; gallery_args=(--gallery scanning) ;;
+  take-complete) exe="$build/tests/capture_ui/test_capture_ui.exe"; title='^Take snapshot$'; gallery_args=(--gallery complete) ;;
+  *) echo "screenshot: GALLERY is gui, ui, view, compare, regfind, main, main-empty, take, take-scanning or take-complete" >&2; exit 2 ;;
 esac
 [ -f "$exe" ] || { echo "screenshot: $exe is missing (build its test target first)" >&2; exit 1; }
 for tool in xwd convert xdotool Xvfb; do
@@ -66,7 +66,7 @@ start_private_display screenshot "$work" || exit 1
 
 # The gallery prints "ready" once its window has painted; the caption then ends in "(ready)".
 mkfifo "$work/out"
-(cd / && exec "$here/wine-run.sh" "$exe" "$gallery_arg" ${state:+"$state"} </dev/null >"$work/out" 2>/dev/null) &
+(cd / && exec "$here/wine-run.sh" "$exe" "${gallery_args[@]}" </dev/null >"$work/out" 2>/dev/null) &
 app_pid=$!
 exec 4<"$work/out"
 ready=""
