@@ -1,0 +1,346 @@
+// The walk of the comparison: both files' rows of a table in the order of their unique NOCASE
+// index, side by side, so that one comparison per step tells a row found on one side only from
+// a row found on both. The rows of the first change kind of a category leave during the walk;
+// the others are noted by rowid and fetched again once it ends, which keeps the change kinds in
+// their fixed order while every table is read only once.
+#include <sqlite3.h>
+
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "compare/uDiffQueries.h"
+#include "compare/uDiffRows.h"
+#include "compare/uSnapshotDiffWalk.h"
+#include "model/uUtil.h"
+#include "snapshot/uSnapshotFileErrors.h"
+
+namespace hx {
+
+namespace {
+
+using TRowids = std::vector<int64_t>;
+using TRowidPairs = std::vector<std::pair<int64_t, int64_t>>;  // older, newer
+
+// The unique indexes the walk stands on: their order is its order, and their uniqueness is what
+// lets one step pair at most one row of each side.
+struct TWalkIndex {
+  const char* Table;
+  std::vector<const char*> Columns;  // the text ones must sort by NOCASE
+};
+
+const TWalkIndex kWalkIndexes[] = {
+    {"reg_keys", {"path"}},
+    {"reg_values", {"key_id", "name"}},
+    {"files", {"path"}},
+    {"objects", {"kind", "key"}},
+};
+
+bool HasUniqueIndex(TSqliteConnection& AConn, const char* ADb, const TWalkIndex& AIndex) {
+  TSqliteStatement list =
+      AConn.Prepare("SELECT name FROM pragma_index_list(:table, :db) WHERE \"unique\" = 1 AND partial = 0");
+  list.BindText(":table", AIndex.Table);
+  list.BindText(":db", ADb);
+  TSqliteStatement columns =
+      AConn.Prepare("SELECT name, coll FROM pragma_index_xinfo(:index, :db) WHERE key = 1 ORDER BY seqno");
+  while (list.Step()) {
+    const std::string index = list.ColumnText(0);
+    columns.BindText(":index", index);
+    columns.BindText(":db", ADb);
+    std::size_t count = 0;
+    bool fits = true;
+    while (columns.Step()) {
+      if (count >= AIndex.Columns.size() || !SameTextAscii(columns.ColumnView(0), AIndex.Columns[count]) ||
+          (std::string_view(AIndex.Columns[count]) != "key_id" && !SameTextAscii(columns.ColumnView(1), "NOCASE")))
+        fits = false;
+      ++count;
+    }
+    columns.Reset();
+    if (fits && count == AIndex.Columns.size()) return true;
+  }
+  return false;
+}
+
+std::string ColumnList(const TWalkIndex& AIndex) {
+  std::string text;
+  for (const char* column : AIndex.Columns) {
+    if (!text.empty()) text += ", ";
+    text += column;
+  }
+  return text;
+}
+
+// Whether two cells differ as the statements of the comparison define it: "<>" for the integer
+// columns (NULL is never different), "IS NOT" for value data (NULL differs from empty text),
+// and "COALESCE(x, '') <>" for the object texts. Text compares byte for byte (BINARY).
+enum TCellRule { crNotEqual, crIsNot, crNullIsEmpty };
+
+bool CellsDiffer(const TSqliteStatement& A, int AColumn, const TSqliteStatement& B, int BColumn, TCellRule ARule) {
+  int ta = A.ColumnType(AColumn), tb = B.ColumnType(BColumn);
+  if (ta == SQLITE_INTEGER && tb == SQLITE_INTEGER) return A.ColumnInt64(AColumn) != B.ColumnInt64(BColumn);
+  if (ARule == crNullIsEmpty) {
+    if (ta == SQLITE_NULL) ta = SQLITE_TEXT;
+    if (tb == SQLITE_NULL) tb = SQLITE_TEXT;
+  }
+  if (ta == SQLITE_NULL || tb == SQLITE_NULL) return ARule == crNotEqual ? false : ta != tb;
+  const bool numericA = ta == SQLITE_INTEGER || ta == SQLITE_FLOAT;
+  const bool numericB = tb == SQLITE_INTEGER || tb == SQLITE_FLOAT;
+  if (numericA && numericB) {
+    if (ta == SQLITE_FLOAT && tb == SQLITE_FLOAT) return A.ColumnDouble(AColumn) != B.ColumnDouble(BColumn);
+    // An integer and a real: equal only when the real holds exactly that integer.
+    const int64_t i = ta == SQLITE_INTEGER ? A.ColumnInt64(AColumn) : B.ColumnInt64(BColumn);
+    const double r = ta == SQLITE_FLOAT ? A.ColumnDouble(AColumn) : B.ColumnDouble(BColumn);
+    return !(r >= -9223372036854775808.0 && r < 9223372036854775808.0 && static_cast<int64_t>(r) == i &&
+             static_cast<double>(i) == r);
+  }
+  if (ta != tb) return true;
+  return A.ColumnView(AColumn) != B.ColumnView(BColumn);
+}
+
+TFileFacts FileFactsAt(const TSqliteStatement& AQuery, int AFirst) {
+  return {AQuery.ColumnInt64(AFirst) != 0, AQuery.ColumnInt64(AFirst + 1), AQuery.ColumnInt64(AFirst + 2),
+          AQuery.ColumnInt64(AFirst + 3)};
+}
+
+TObjectFacts ObjectFactsAt(const TSqliteStatement& AQuery, int AFirst) {
+  return {AQuery.ColumnView(AFirst), AQuery.ColumnView(AFirst + 1), AQuery.ColumnView(AFirst + 2),
+          AQuery.ColumnView(AFirst + 3), AQuery.ColumnView(AFirst + 4)};
+}
+
+uint32_t TypeAt(const TSqliteStatement& AQuery, int AColumn) {
+  return static_cast<uint32_t>(AQuery.ColumnInt64(AColumn));
+}
+
+}  // namespace
+
+namespace {
+
+// A walk statement standing on its current row; reset when it goes, so that no read stays open
+// after its table is done, also when a row's delivery raises.
+class TCursor {
+public:
+  TCursor(TSqliteStatement& AQuery, const std::string& APath, const char* ATable)
+      : FQuery(AQuery), FPath(APath), FTable(ATable) {
+    Next();
+  }
+  ~TCursor() { FQuery.Reset(); }
+  TCursor(const TCursor&) = delete;
+  TCursor& operator=(const TCursor&) = delete;
+
+  bool Has() const { return FHas; }
+  void Next() { FHas = FQuery.Step(); }
+  const TSqliteStatement& Row() const { return FQuery; }
+  int64_t Int(int AColumn) const { return FQuery.ColumnInt64(AColumn); }
+  // A column the walk orders by. The index sorts text by NOCASE, which CompareNoCase repeats;
+  // anything else (a blob) would sort elsewhere and is refused.
+  std::string_view Key(int AColumn) const {
+    if (FQuery.ColumnType(AColumn) != SQLITE_TEXT)
+      throw ESnapshotFileError(FPath, FPath + " is not a Halvexa snapshot: its table " + FTable +
+                                          " holds a name or path that is not text.");
+    return FQuery.ColumnView(AColumn);
+  }
+
+private:
+  TSqliteStatement& FQuery;
+  const std::string& FPath;
+  const char* FTable;
+  bool FHas = false;
+};
+
+// Where the two cursors stand against each other: negative when A's row comes first (or B has
+// none left), positive when B's does, zero when both rows have the same key.
+int Order(const TCursor& A, const TCursor& B, int AColumn) {
+  if (!A.Has()) return 1;
+  if (!B.Has()) return -1;
+  return CompareNoCase(A.Key(AColumn), B.Key(AColumn));
+}
+
+// The row of a rowid the walk noted; the files are read-only, so it is still there.
+TSqliteStatement& Fetch(TSqliteStatement& AQuery, int64_t AId, const std::string& APath) {
+  AQuery.Reset();
+  AQuery.BindInt64(1, AId);
+  if (!AQuery.Step()) throw ESnapshotFileError(APath, APath + " changed while it was being compared.");
+  return AQuery;
+}
+
+}  // namespace
+
+void TSnapshotComparer::PrepareWalk() {
+  FWalk = std::make_unique<TWalk>();
+  for (auto [db, side] : {std::pair{kMainDb, &FWalk->Older}, std::pair{kNewerDb, &FWalk->Newer}}) {
+    side->Path = db == kMainDb ? FPathA : FPathB;
+    try {
+      for (const TWalkIndex& index : kWalkIndexes)
+        if (!HasUniqueIndex(FConn, db, index))
+          throw ESnapshotFileError(side->Path, side->Path + " is not a Halvexa snapshot: its table " + index.Table +
+                                                   " has no unique index on " + ColumnList(index) + ".");
+      side->Files = FConn.Prepare(FilesWalkSql(db));
+      side->Keys = FConn.Prepare(KeysWalkSql(db));
+      side->Values = FConn.Prepare(ValuesWalkSql(db));
+      side->Objects = FConn.Prepare(ObjectsWalkSql(db));
+      side->FileById = FConn.Prepare(FileByRowidSql(db));
+      side->KeyById = FConn.Prepare(KeyByIdSql(db));
+      side->ValueById = FConn.Prepare(ValueByRowidSql(db));
+      side->ObjectById = FConn.Prepare(ObjectByRowidSql(db));
+    } catch (const ESqliteError& e) {
+      throw ESnapshotFileError(side->Path, side->Path + " could not be read: " + e.Message() + ".");
+    }
+  }
+}
+
+void TSnapshotComparer::CloseWalk() noexcept { FWalk.reset(); }
+
+void TSnapshotComparer::CompareFiles() {
+  StartPhase("Comparing files");
+  TWalkSide& older = FWalk->Older;
+  TWalkSide& newer = FWalk->Newer;
+  TRowids removed;
+  TRowidPairs modified;
+  {
+    TCursor a(older.Files, older.Path, "files"), b(newer.Files, newer.Path, "files");
+    while (a.Has() || b.Has()) {
+      const int order = Order(a, b, 1);
+      if (order < 0) {
+        removed.push_back(a.Int(0));
+        a.Next();
+      } else if (order > 0) {
+        Deliver(OneSidedFileRow(dkAdded, b.Key(1), FileFactsAt(b.Row(), 2)));
+        b.Next();
+      } else {
+        for (int column = 2; column <= 5; ++column) {
+          if (CellsDiffer(a.Row(), column, b.Row(), column, crNotEqual)) {
+            modified.emplace_back(a.Int(0), b.Int(0));
+            break;
+          }
+        }
+        a.Next();
+        b.Next();
+      }
+    }
+  }
+  for (const int64_t id : removed) {
+    const TSqliteStatement& row = Fetch(older.FileById, id, older.Path);
+    Deliver(OneSidedFileRow(dkRemoved, row.ColumnView(0), FileFactsAt(row, 1)));
+  }
+  older.FileById.Reset();
+  for (const auto& [idA, idB] : modified) {
+    const TSqliteStatement& rowA = Fetch(older.FileById, idA, older.Path);
+    const TSqliteStatement& rowB = Fetch(newer.FileById, idB, newer.Path);
+    Deliver(ModifiedFileRow(rowB.ColumnView(0), FileFactsAt(rowA, 1), FileFactsAt(rowB, 1)));
+  }
+  older.FileById.Reset();
+  newer.FileById.Reset();
+}
+
+void TSnapshotComparer::CompareRegistry() {
+  StartPhase("Comparing registry");
+  TWalkSide& older = FWalk->Older;
+  TWalkSide& newer = FWalk->Newer;
+  TRowids removedKeys, addedValues, removedValues;
+  TRowidPairs modifiedValues;
+  {
+    // The keys and their values come in the same key order, so the values of the key a keys
+    // cursor stands on are the values cursor's next rows that carry its id.
+    TCursor keyA(older.Keys, older.Path, "reg_keys"), keyB(newer.Keys, newer.Path, "reg_keys");
+    TCursor valueA(older.Values, older.Path, "reg_values"), valueB(newer.Values, newer.Path, "reg_values");
+    const auto valueOf = [](const TCursor& AValue, const TCursor& AKey) {
+      return AValue.Has() && AValue.Int(0) == AKey.Int(0);
+    };
+    while (keyA.Has() || keyB.Has()) {
+      const int order = Order(keyA, keyB, 1);
+      if (order < 0) {
+        removedKeys.push_back(keyA.Int(0));
+        for (; valueOf(valueA, keyA); valueA.Next()) removedValues.push_back(valueA.Int(1));
+        keyA.Next();
+      } else if (order > 0) {
+        Deliver(KeyRow(dkAdded, keyB.Key(1)));
+        for (; valueOf(valueB, keyB); valueB.Next()) addedValues.push_back(valueB.Int(1));
+        keyB.Next();
+      } else {
+        for (;;) {
+          const bool inA = valueOf(valueA, keyA), inB = valueOf(valueB, keyB);
+          if (!inA && !inB) break;
+          const int name = !inA ? 1 : !inB ? -1 : CompareNoCase(valueA.Key(2), valueB.Key(2));
+          if (name < 0) {
+            removedValues.push_back(valueA.Int(1));
+            valueA.Next();
+          } else if (name > 0) {
+            addedValues.push_back(valueB.Int(1));
+            valueB.Next();
+          } else {
+            if (CellsDiffer(valueA.Row(), 3, valueB.Row(), 3, crNotEqual) ||
+                CellsDiffer(valueA.Row(), 4, valueB.Row(), 4, crIsNot))
+              modifiedValues.emplace_back(valueA.Int(1), valueB.Int(1));
+            valueA.Next();
+            valueB.Next();
+          }
+        }
+        keyA.Next();
+        keyB.Next();
+      }
+    }
+  }
+  for (const int64_t id : removedKeys) Deliver(KeyRow(dkRemoved, Fetch(older.KeyById, id, older.Path).ColumnView(0)));
+  older.KeyById.Reset();
+  for (auto [kind, side, ids] : {std::tuple{dkAdded, &newer, &addedValues}, std::tuple{dkRemoved, &older, &removedValues}}) {
+    for (const int64_t id : *ids) {
+      const TSqliteStatement& row = Fetch(side->ValueById, id, side->Path);
+      Deliver(OneSidedValueRow(kind, row.ColumnView(0), row.ColumnView(1), TypeAt(row, 2), row.ColumnView(3)));
+    }
+    side->ValueById.Reset();
+  }
+  for (const auto& [idA, idB] : modifiedValues) {
+    const TSqliteStatement& rowA = Fetch(older.ValueById, idA, older.Path);
+    const TSqliteStatement& rowB = Fetch(newer.ValueById, idB, newer.Path);
+    Deliver(ModifiedValueRow(rowB.ColumnView(0), rowB.ColumnView(1), TypeAt(rowA, 2), TypeAt(rowB, 2),
+                             rowA.ColumnView(3), rowB.ColumnView(3)));
+  }
+  older.ValueById.Reset();
+  newer.ValueById.Reset();
+}
+
+void TSnapshotComparer::CompareObjects(const char* AKind, TDiffCategory ACategory) {
+  std::string phase = "Comparing ";
+  phase += LowerAscii(AKind);
+  StartPhase(phase + "s");
+  TWalkSide& older = FWalk->Older;
+  TWalkSide& newer = FWalk->Newer;
+  TRowids removed;
+  TRowidPairs modified;
+  {
+    for (TWalkSide* side : {&older, &newer}) side->Objects.BindText(":kind", AKind);
+    TCursor a(older.Objects, older.Path, "objects"), b(newer.Objects, newer.Path, "objects");
+    while (a.Has() || b.Has()) {
+      const int order = Order(a, b, 1);
+      if (order < 0) {
+        removed.push_back(a.Int(0));
+        a.Next();
+      } else if (order > 0) {
+        Deliver(OneSidedObjectRow(ACategory, dkAdded, AKind, ObjectFactsAt(b.Row(), 2)));
+        b.Next();
+      } else {
+        for (int column = 2; column <= 6; ++column) {
+          if (CellsDiffer(a.Row(), column, b.Row(), column, crNullIsEmpty)) {
+            modified.emplace_back(a.Int(0), b.Int(0));
+            break;
+          }
+        }
+        a.Next();
+        b.Next();
+      }
+    }
+  }
+  for (const int64_t id : removed)
+    Deliver(OneSidedObjectRow(ACategory, dkRemoved, AKind, ObjectFactsAt(Fetch(older.ObjectById, id, older.Path), 0)));
+  older.ObjectById.Reset();
+  for (const auto& [idA, idB] : modified) {
+    const TSqliteStatement& rowA = Fetch(older.ObjectById, idA, older.Path);
+    const TSqliteStatement& rowB = Fetch(newer.ObjectById, idB, newer.Path);
+    Deliver(ModifiedObjectRow(ACategory, AKind, ObjectFactsAt(rowA, 0), ObjectFactsAt(rowB, 0)));
+  }
+  older.ObjectById.Reset();
+  newer.ObjectById.Reset();
+}
+
+}  // namespace hx
