@@ -64,11 +64,16 @@ int64_t TSnapshotComparer::Run(const std::string& PathA, const std::string& Path
 
 void TSnapshotComparer::CompareTables() {
   PrepareWalk();
+  // One read transaction for the whole walk: the rows fetched again after each table would
+  // otherwise each take and drop the files' locks and check their headers anew. Closing the
+  // connection ends it, also when the walk stops early.
+  FConn.Exec("BEGIN");
   CompareFiles();
   CompareRegistry();
   CompareObjects(ObjectKindName(acPrograms), dcPrograms);
   CompareObjects(ObjectKindName(acServices), dcServices);
   CompareObjects(ObjectKindName(acDrivers), dcDrivers);
+  FConn.Exec("COMMIT");
 }
 
 void TSnapshotComparer::OpenPair(const std::string& PathA, const std::string& PathB) {

@@ -116,12 +116,13 @@ uint32_t TypeAt(const TSqliteStatement& AQuery, int AColumn) {
 
 namespace {
 
-// A walk statement standing on its current row; reset when it goes, so that no read stays open
-// after its table is done, also when a row's delivery raises.
+// A walk statement standing on its current row, with the row's key (the text the walk orders
+// by) read once; reset when it goes, so that no read stays open after its table is done, also
+// when a row's delivery raises.
 class TCursor {
 public:
-  TCursor(TSqliteStatement& AQuery, const std::string& APath, const char* ATable)
-      : FQuery(AQuery), FPath(APath), FTable(ATable) {
+  TCursor(TSqliteStatement& AQuery, int AKeyColumn, const std::string& APath, const char* ATable)
+      : FQuery(AQuery), FKeyColumn(AKeyColumn), FPath(APath), FTable(ATable) {
     Next();
   }
   ~TCursor() { FQuery.Reset(); }
@@ -129,31 +130,35 @@ public:
   TCursor& operator=(const TCursor&) = delete;
 
   bool Has() const { return FHas; }
-  void Next() { FHas = FQuery.Step(); }
-  const TSqliteStatement& Row() const { return FQuery; }
-  int64_t Int(int AColumn) const { return FQuery.ColumnInt64(AColumn); }
-  // A column the walk orders by. The index sorts text by NOCASE, which CompareNoCase repeats;
-  // anything else (a blob) would sort elsewhere and is refused.
-  std::string_view Key(int AColumn) const {
-    if (FQuery.ColumnType(AColumn) != SQLITE_TEXT)
+  void Next() {
+    FHas = FQuery.Step();
+    if (!FHas) return;
+    // The index sorts text by NOCASE, which CompareNoCase repeats; anything else (a blob)
+    // would sort elsewhere and is refused.
+    if (FQuery.ColumnType(FKeyColumn) != SQLITE_TEXT)
       throw ESnapshotFileError(FPath, FPath + " is not a Halvexa snapshot: its table " + FTable +
                                           " holds a name or path that is not text.");
-    return FQuery.ColumnView(AColumn);
+    FKey = FQuery.ColumnView(FKeyColumn);
   }
+  const TSqliteStatement& Row() const { return FQuery; }
+  int64_t Int(int AColumn) const { return FQuery.ColumnInt64(AColumn); }
+  std::string_view Key() const { return FKey; }
 
 private:
   TSqliteStatement& FQuery;
+  int FKeyColumn;
   const std::string& FPath;
   const char* FTable;
   bool FHas = false;
+  std::string_view FKey;
 };
 
 // Where the two cursors stand against each other: negative when A's row comes first (or B has
 // none left), positive when B's does, zero when both rows have the same key.
-int Order(const TCursor& A, const TCursor& B, int AColumn) {
+int Order(const TCursor& A, const TCursor& B) {
   if (!A.Has()) return 1;
   if (!B.Has()) return -1;
-  return CompareNoCase(A.Key(AColumn), B.Key(AColumn));
+  return CompareNoCase(A.Key(), B.Key());
 }
 
 // The row of a rowid the walk noted; the files are read-only, so it is still there.
@@ -198,14 +203,14 @@ void TSnapshotComparer::CompareFiles() {
   TRowids removed;
   TRowidPairs modified;
   {
-    TCursor a(older.Files, older.Path, "files"), b(newer.Files, newer.Path, "files");
+    TCursor a(older.Files, 1, older.Path, "files"), b(newer.Files, 1, newer.Path, "files");
     while (a.Has() || b.Has()) {
-      const int order = Order(a, b, 1);
+      const int order = Order(a, b);
       if (order < 0) {
         removed.push_back(a.Int(0));
         a.Next();
       } else if (order > 0) {
-        Deliver(OneSidedFileRow(dkAdded, b.Key(1), FileFactsAt(b.Row(), 2)));
+        Deliver(OneSidedFileRow(dkAdded, b.Key(), FileFactsAt(b.Row(), 2)));
         b.Next();
       } else {
         for (int column = 2; column <= 5; ++column) {
@@ -242,26 +247,26 @@ void TSnapshotComparer::CompareRegistry() {
   {
     // The keys and their values come in the same key order, so the values of the key a keys
     // cursor stands on are the values cursor's next rows that carry its id.
-    TCursor keyA(older.Keys, older.Path, "reg_keys"), keyB(newer.Keys, newer.Path, "reg_keys");
-    TCursor valueA(older.Values, older.Path, "reg_values"), valueB(newer.Values, newer.Path, "reg_values");
+    TCursor keyA(older.Keys, 1, older.Path, "reg_keys"), keyB(newer.Keys, 1, newer.Path, "reg_keys");
+    TCursor valueA(older.Values, 2, older.Path, "reg_values"), valueB(newer.Values, 2, newer.Path, "reg_values");
     const auto valueOf = [](const TCursor& AValue, const TCursor& AKey) {
       return AValue.Has() && AValue.Int(0) == AKey.Int(0);
     };
     while (keyA.Has() || keyB.Has()) {
-      const int order = Order(keyA, keyB, 1);
+      const int order = Order(keyA, keyB);
       if (order < 0) {
         removedKeys.push_back(keyA.Int(0));
         for (; valueOf(valueA, keyA); valueA.Next()) removedValues.push_back(valueA.Int(1));
         keyA.Next();
       } else if (order > 0) {
-        Deliver(KeyRow(dkAdded, keyB.Key(1)));
+        Deliver(KeyRow(dkAdded, keyB.Key()));
         for (; valueOf(valueB, keyB); valueB.Next()) addedValues.push_back(valueB.Int(1));
         keyB.Next();
       } else {
         for (;;) {
           const bool inA = valueOf(valueA, keyA), inB = valueOf(valueB, keyB);
           if (!inA && !inB) break;
-          const int name = !inA ? 1 : !inB ? -1 : CompareNoCase(valueA.Key(2), valueB.Key(2));
+          const int name = !inA ? 1 : !inB ? -1 : CompareNoCase(valueA.Key(), valueB.Key());
           if (name < 0) {
             removedValues.push_back(valueA.Int(1));
             valueA.Next();
@@ -310,9 +315,9 @@ void TSnapshotComparer::CompareObjects(const char* AKind, TDiffCategory ACategor
   TRowidPairs modified;
   {
     for (TWalkSide* side : {&older, &newer}) side->Objects.BindText(":kind", AKind);
-    TCursor a(older.Objects, older.Path, "objects"), b(newer.Objects, newer.Path, "objects");
+    TCursor a(older.Objects, 1, older.Path, "objects"), b(newer.Objects, 1, newer.Path, "objects");
     while (a.Has() || b.Has()) {
-      const int order = Order(a, b, 1);
+      const int order = Order(a, b);
       if (order < 0) {
         removed.push_back(a.Int(0));
         a.Next();

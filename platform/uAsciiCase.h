@@ -3,6 +3,8 @@
 // other, every other byte (UTF-8 sequences included) is only itself. Header-only because the
 // comparer and the noise filter fold every byte of millions of paths.
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -58,7 +60,16 @@ inline int CompareNoCase(std::string_view a, std::string_view b) {
   const std::size_t common = a.size() < b.size() ? a.size() : b.size();
   const unsigned char* pa = reinterpret_cast<const unsigned char*>(a.data());
   const unsigned char* pb = reinterpret_cast<const unsigned char*>(b.data());
-  for (std::size_t i = 0; i < common; ++i) {
+  std::size_t i = 0;
+  // Neighbours in an index share long prefixes, mostly in the same case: eight equal bytes
+  // without a NUL among them are passed at once.
+  for (; i + 8 <= common; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, pa + i, 8);
+    std::memcpy(&y, pb + i, 8);
+    if (x != y || ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0) break;
+  }
+  for (; i < common; ++i) {
     const unsigned char ca = pa[i], cb = pb[i];
     if (ca == cb) {
       if (ca == 0) break;
