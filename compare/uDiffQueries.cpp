@@ -14,11 +14,12 @@ std::string In(const char* ADb, const char* ATable) { return std::string(ADb) + 
 
 const char* const kAttachNewerSql = "ATTACH DATABASE :file AS b";
 
-// The page cache of each file (64 MiB at most; the memory goes as soon as the connection closes).
+// The page cache of each file: 16 MiB at most, since the walk reads each file nearly in the order
+// it was written (the memory goes as soon as the connection closes).
 const char* const kComparePragmas[] = {
     kQueryOnlyPragma,
-    "PRAGMA main.cache_size=-65536",
-    "PRAGMA b.cache_size=-65536",
+    "PRAGMA main.cache_size=-16384",
+    "PRAGMA b.cache_size=-16384",
 };
 const std::size_t kComparePragmaCount = sizeof kComparePragmas / sizeof kComparePragmas[0];
 
@@ -76,11 +77,14 @@ std::string KeysWalkSql(const char* ADb) {
   return "SELECT id, path FROM " + In(ADb, "reg_keys") + " ORDER BY path COLLATE NOCASE";
 }
 
-// CROSS JOIN keeps the keys outside: each key's values are then one range of the (key_id, name)
-// index, already in name order, and the keys come in path order without a sort.
 std::string ValuesWalkSql(const char* ADb) {
-  return "SELECT k.id, v.rowid, v.name, v.vtype, v.data FROM " + In(ADb, "reg_keys") + " k CROSS JOIN " +
-         In(ADb, "reg_values") + " v ON v.key_id = k.id ORDER BY k.path COLLATE NOCASE, v.name COLLATE NOCASE";
+  return "SELECT key_id, rowid, name, vtype, data FROM " + In(ADb, "reg_values") +
+         " ORDER BY key_id, name COLLATE NOCASE";
+}
+
+std::string KeyValuesSql(const char* ADb) {
+  return "SELECT key_id, rowid, name, vtype, data FROM " + In(ADb, "reg_values") +
+         " WHERE key_id = :id ORDER BY name COLLATE NOCASE";
 }
 
 std::string ObjectsWalkSql(const char* ADb) {

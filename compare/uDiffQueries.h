@@ -39,7 +39,8 @@ std::string EscapeLike(std::string_view AText);
 // CompareNoCase repeats), with the rowid that fetches a row again.
 std::string FilesWalkSql(const char* ADb);    // rowid, path, is_dir, size, mtime, attrs
 std::string KeysWalkSql(const char* ADb);     // id, path
-std::string ValuesWalkSql(const char* ADb);   // key_id, rowid, name, vtype, data; in key path order
+std::string ValuesWalkSql(const char* ADb);   // key_id, rowid, name, vtype, data; in key id order
+std::string KeyValuesSql(const char* ADb);    // :id; the same columns, of one key
 std::string ObjectsWalkSql(const char* ADb);  // :kind; rowid, key, name, d1, d2, d3, d4
 // One row again, by the rowid (:id) the walk gave.
 std::string FileByRowidSql(const char* ADb);    // path, is_dir, size, mtime, attrs

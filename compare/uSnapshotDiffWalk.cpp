@@ -5,6 +5,7 @@
 // their fixed order while every table is read only once.
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <string_view>
 #include <tuple>
 #include <utility>
@@ -22,6 +23,22 @@ namespace {
 
 using TRowids = std::vector<int64_t>;
 using TRowidPairs = std::vector<std::pair<int64_t, int64_t>>;  // older, newer
+
+// A key of the key walk: its place there (Rank), and its id in each file that holds it.
+struct TKeyPair {
+  int64_t Rank, Older, Newer;
+  bool InOlder, InNewer;
+};
+
+// A value difference found, by the rank of its key and the value's rowid(s).
+struct TValueNote {
+  int64_t Rank, Rowid;
+};
+struct TValuePairNote {
+  int64_t Rank, Older, Newer;
+};
+using TValueNotes = std::vector<TValueNote>;
+using TValuePairNotes = std::vector<TValuePairNote>;
 
 // The unique indexes the walk stands on: their order is its order, and their uniqueness is what
 // lets one step pair at most one row of each side.
@@ -183,6 +200,7 @@ void TSnapshotComparer::PrepareWalk() {
       side->Files = FConn.Prepare(FilesWalkSql(db));
       side->Keys = FConn.Prepare(KeysWalkSql(db));
       side->Values = FConn.Prepare(ValuesWalkSql(db));
+      side->KeyValues = FConn.Prepare(KeyValuesSql(db));
       side->Objects = FConn.Prepare(ObjectsWalkSql(db));
       side->FileById = FConn.Prepare(FileByRowidSql(db));
       side->KeyById = FConn.Prepare(KeyByIdSql(db));
@@ -242,62 +260,98 @@ void TSnapshotComparer::CompareRegistry() {
   StartPhase("Comparing registry");
   TWalkSide& older = FWalk->Older;
   TWalkSide& newer = FWalk->Newer;
-  TRowids removedKeys, addedValues, removedValues;
-  TRowidPairs modifiedValues;
+  TRowids removedKeys;
+  std::vector<TKeyPair> keys, newerOnly;
   {
-    // The keys and their values come in the same key order, so the values of the key a keys
-    // cursor stands on are the values cursor's next rows that carry its id.
-    TCursor keyA(older.Keys, 1, older.Path, "reg_keys"), keyB(newer.Keys, 1, newer.Path, "reg_keys");
-    TCursor valueA(older.Values, 2, older.Path, "reg_values"), valueB(newer.Values, 2, newer.Path, "reg_values");
-    const auto valueOf = [](const TCursor& AValue, const TCursor& AKey) {
-      return AValue.Has() && AValue.Int(0) == AKey.Int(0);
-    };
-    while (keyA.Has() || keyB.Has()) {
-      const int order = Order(keyA, keyB);
+    TCursor a(older.Keys, 1, older.Path, "reg_keys"), b(newer.Keys, 1, newer.Path, "reg_keys");
+    for (int64_t rank = 0; a.Has() || b.Has(); ++rank) {
+      const int order = Order(a, b);
       if (order < 0) {
-        removedKeys.push_back(keyA.Int(0));
-        for (; valueOf(valueA, keyA); valueA.Next()) removedValues.push_back(valueA.Int(1));
-        keyA.Next();
+        removedKeys.push_back(a.Int(0));
+        keys.push_back({rank, a.Int(0), 0, true, false});
+        a.Next();
       } else if (order > 0) {
-        Deliver(KeyRow(dkAdded, keyB.Key()));
-        for (; valueOf(valueB, keyB); valueB.Next()) addedValues.push_back(valueB.Int(1));
-        keyB.Next();
+        Deliver(KeyRow(dkAdded, b.Key()));
+        newerOnly.push_back({rank, 0, b.Int(0), false, true});
+        b.Next();
       } else {
-        for (;;) {
-          const bool inA = valueOf(valueA, keyA), inB = valueOf(valueB, keyB);
-          if (!inA && !inB) break;
-          const int name = !inA ? 1 : !inB ? -1 : CompareNoCase(valueA.Key(), valueB.Key());
-          if (name < 0) {
-            removedValues.push_back(valueA.Int(1));
-            valueA.Next();
-          } else if (name > 0) {
-            addedValues.push_back(valueB.Int(1));
-            valueB.Next();
-          } else {
-            if (CellsDiffer(valueA.Row(), 3, valueB.Row(), 3, crNotEqual) ||
-                CellsDiffer(valueA.Row(), 4, valueB.Row(), 4, crIsNot))
-              modifiedValues.emplace_back(valueA.Int(1), valueB.Int(1));
-            valueA.Next();
-            valueB.Next();
-          }
-        }
-        keyA.Next();
-        keyB.Next();
+        keys.push_back({rank, a.Int(0), b.Int(0), true, true});
+        a.Next();
+        b.Next();
       }
     }
   }
+
+  // The values go in key id order, the order they were written in: the older file's in one
+  // pass along its (key_id, name) index, the newer file's key by key, which in a pair of
+  // captures is much the same order. Each difference keeps its key's place in the key walk, so
+  // that sorting by it gives index order back.
+  TValueNotes added, removed;
+  TValuePairNotes modified;
+  std::sort(keys.begin(), keys.end(), [](const TKeyPair& x, const TKeyPair& y) { return x.Older < y.Older; });
+  std::sort(newerOnly.begin(), newerOnly.end(),
+            [](const TKeyPair& x, const TKeyPair& y) { return x.Newer < y.Newer; });
+  {
+    TCursor valueA(older.Values, 2, older.Path, "reg_values");
+    // Values whose key_id names no key of the file, or is no whole number, are no key's.
+    const auto ofKey = [&](int64_t AKey) {
+      return valueA.Has() && valueA.Row().ColumnType(0) == SQLITE_INTEGER && valueA.Int(0) == AKey;
+    };
+    for (const TKeyPair& key : keys) {
+      while (valueA.Has() && !ofKey(key.Older) &&
+             (valueA.Row().ColumnType(0) != SQLITE_INTEGER || valueA.Int(0) < key.Older))
+        valueA.Next();
+      const auto inA = [&] { return ofKey(key.Older); };
+      if (!key.InNewer) {
+        for (; inA(); valueA.Next()) removed.push_back({key.Rank, valueA.Int(1)});
+        continue;
+      }
+      newer.KeyValues.BindInt64(1, key.Newer);
+      TCursor valueB(newer.KeyValues, 2, newer.Path, "reg_values");
+      for (;;) {
+        const bool hasA = inA(), hasB = valueB.Has();
+        if (!hasA && !hasB) break;
+        const int name = !hasA ? 1 : !hasB ? -1 : CompareNoCase(valueA.Key(), valueB.Key());
+        if (name < 0) {
+          removed.push_back({key.Rank, valueA.Int(1)});
+          valueA.Next();
+        } else if (name > 0) {
+          added.push_back({key.Rank, valueB.Int(1)});
+          valueB.Next();
+        } else {
+          if (CellsDiffer(valueA.Row(), 3, valueB.Row(), 3, crNotEqual) ||
+              CellsDiffer(valueA.Row(), 4, valueB.Row(), 4, crIsNot))
+            modified.push_back({key.Rank, valueA.Int(1), valueB.Int(1)});
+          valueA.Next();
+          valueB.Next();
+        }
+      }
+    }
+  }
+  for (const TKeyPair& key : newerOnly) {
+    newer.KeyValues.BindInt64(1, key.Newer);
+    for (TCursor valueB(newer.KeyValues, 2, newer.Path, "reg_values"); valueB.Has(); valueB.Next())
+      added.push_back({key.Rank, valueB.Int(1)});
+  }
+  std::vector<TKeyPair>().swap(keys);
+  std::vector<TKeyPair>().swap(newerOnly);
+  const auto byRank = [](const auto& x, const auto& y) { return x.Rank < y.Rank; };
+  std::stable_sort(added.begin(), added.end(), byRank);
+  std::stable_sort(removed.begin(), removed.end(), byRank);
+  std::stable_sort(modified.begin(), modified.end(), byRank);
+
   for (const int64_t id : removedKeys) Deliver(KeyRow(dkRemoved, Fetch(older.KeyById, id, older.Path).ColumnView(0)));
   older.KeyById.Reset();
-  for (auto [kind, side, ids] : {std::tuple{dkAdded, &newer, &addedValues}, std::tuple{dkRemoved, &older, &removedValues}}) {
-    for (const int64_t id : *ids) {
-      const TSqliteStatement& row = Fetch(side->ValueById, id, side->Path);
+  for (auto [kind, side, notes] : {std::tuple{dkAdded, &newer, &added}, std::tuple{dkRemoved, &older, &removed}}) {
+    for (const TValueNote& note : *notes) {
+      const TSqliteStatement& row = Fetch(side->ValueById, note.Rowid, side->Path);
       Deliver(OneSidedValueRow(kind, row.ColumnView(0), row.ColumnView(1), TypeAt(row, 2), row.ColumnView(3)));
     }
     side->ValueById.Reset();
   }
-  for (const auto& [idA, idB] : modifiedValues) {
-    const TSqliteStatement& rowA = Fetch(older.ValueById, idA, older.Path);
-    const TSqliteStatement& rowB = Fetch(newer.ValueById, idB, newer.Path);
+  for (const TValuePairNote& note : modified) {
+    const TSqliteStatement& rowA = Fetch(older.ValueById, note.Older, older.Path);
+    const TSqliteStatement& rowB = Fetch(newer.ValueById, note.Newer, newer.Path);
     Deliver(ModifiedValueRow(rowB.ColumnView(0), rowB.ColumnView(1), TypeAt(rowA, 2), TypeAt(rowB, 2),
                              rowA.ColumnView(3), rowB.ColumnView(3)));
   }

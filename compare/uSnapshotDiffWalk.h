@@ -10,7 +10,7 @@ namespace hx {
 
 struct TWalkSide {
   std::string Path;  // the file, for messages
-  TSqliteStatement Files, Keys, Values, Objects;
+  TSqliteStatement Files, Keys, Values, KeyValues, Objects;
   TSqliteStatement FileById, KeyById, ValueById, ObjectById;
 };
 

@@ -67,6 +67,10 @@ TSqliteStatement& TStatementComparer::Query(const char* ASql, const char* AKind)
 }
 
 void TStatementComparer::CompareTables() {
+  // The statements look up one file's index once per row of the other, so they had both files'
+  // pages kept in a cache of 64 MiB each.
+  Conn().Exec("PRAGMA main.cache_size=-65536");
+  Conn().Exec("PRAGMA b.cache_size=-65536");
   try {
     CompareFiles();
     CompareRegistry();

@@ -58,6 +58,13 @@ harness bench_view_snapshot || status=1
 # against a 30-row window, and the private bytes against the row store's budget.
 harness bench_compare_window || status=1
 
+# --- Comparison: CompareSnapshotsToSink on the generated 1,000,000-file / 1,000,000-value pair
+# against a bare read of both files in index order and against the comparison by SQL
+# statements, in one run; then each of the three alone in a process of its own for its peak
+# memory. The pair is written once into the prefix's temporary folder.
+harness bench_compare_pair || status=1
+for measure in bare walk statements; do harness bench_compare_pair "" "$measure" || status=1; done
+
 # --- Find in Registry window: 20,000 hits (its limit): the fill and Tick all / Untick all
 # against a bare list view doing the same, and paging against the window holding 30 hits.
 harness bench_regfind_window || status=1
