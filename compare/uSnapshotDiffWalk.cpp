@@ -2,7 +2,8 @@
 // index, side by side, so that one comparison per step tells a row found on one side only from
 // a row found on both. The rows of the first change kind of a category leave during the walk;
 // the others are noted by rowid and fetched again once it ends, which keeps the change kinds in
-// their fixed order while every table is read only once.
+// their fixed order while every table is read only once. Values are walked key by key in key id
+// order instead (see CompareRegistry) and their notes sorted back into index order.
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -27,7 +28,7 @@ using TRowidPairs = std::vector<std::pair<int64_t, int64_t>>;  // older, newer
 // A key of the key walk: its place there (Rank), and its id in each file that holds it.
 struct TKeyPair {
   int64_t Rank, Older, Newer;
-  bool InOlder, InNewer;
+  bool InNewer;
 };
 
 // A value difference found, by the rank of its key and the value's rowid(s).
@@ -128,10 +129,6 @@ TObjectFacts ObjectFactsAt(const TSqliteStatement& AQuery, int AFirst) {
 uint32_t TypeAt(const TSqliteStatement& AQuery, int AColumn) {
   return static_cast<uint32_t>(AQuery.ColumnInt64(AColumn));
 }
-
-}  // namespace
-
-namespace {
 
 // A walk statement standing on its current row, with the row's key (the text the walk orders
 // by) read once; reset when it goes, so that no read stays open after its table is done, also
@@ -261,21 +258,21 @@ void TSnapshotComparer::CompareRegistry() {
   TWalkSide& older = FWalk->Older;
   TWalkSide& newer = FWalk->Newer;
   TRowids removedKeys;
-  std::vector<TKeyPair> keys, newerOnly;
+  std::vector<TKeyPair> keys, newerOnly;  // the keys of the older file, and the newer file's others
   {
     TCursor a(older.Keys, 1, older.Path, "reg_keys"), b(newer.Keys, 1, newer.Path, "reg_keys");
     for (int64_t rank = 0; a.Has() || b.Has(); ++rank) {
       const int order = Order(a, b);
       if (order < 0) {
         removedKeys.push_back(a.Int(0));
-        keys.push_back({rank, a.Int(0), 0, true, false});
+        keys.push_back({rank, a.Int(0), 0, false});
         a.Next();
       } else if (order > 0) {
         Deliver(KeyRow(dkAdded, b.Key()));
-        newerOnly.push_back({rank, 0, b.Int(0), false, true});
+        newerOnly.push_back({rank, 0, b.Int(0), true});
         b.Next();
       } else {
-        keys.push_back({rank, a.Int(0), b.Int(0), true, true});
+        keys.push_back({rank, a.Int(0), b.Int(0), true});
         a.Next();
         b.Next();
       }
