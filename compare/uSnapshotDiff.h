@@ -3,8 +3,8 @@
 // "b", and each table of the two is walked once, side by side, along its unique NOCASE index, so
 // that every step of the walk is one comparison of two rows. The differences leave as TDiffRow
 // objects, category by category and change kind by change kind (files added, removed, modified;
-// keys added, removed; values added, removed, modified; then each object kind's), each kind's
-// rows in index order. Registry data seen twice through another path (a duplicate view) and
+// keys added, removed; values added, removed, modified; then each object kind's): files, keys
+// and objects in index order, values in the order their file holds them. Registry data seen twice through another path (a duplicate view) and
 // hives loaded during only one of the two captures are already marked when a row leaves here.
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 // a row found on both. The rows of the first change kind of a category leave during the walk;
 // the others are noted by rowid and fetched again once it ends, which keeps the change kinds in
 // their fixed order while every table is read only once. Values are walked key by key in key id
-// order instead (see CompareRegistry) and their notes sorted back into index order.
+// order instead, and leave in the order their file holds them (see CompareRegistry).
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -25,21 +25,11 @@ namespace {
 using TRowids = std::vector<int64_t>;
 using TRowidPairs = std::vector<std::pair<int64_t, int64_t>>;  // older, newer
 
-// A key of the key walk: its place there (Rank), and its id in each file that holds it.
+// A key of the key walk by its id in each file that holds it.
 struct TKeyPair {
-  int64_t Rank, Older, Newer;
+  int64_t Older, Newer;
   bool InNewer;
 };
-
-// A value difference found, by the rank of its key and the value's rowid(s).
-struct TValueNote {
-  int64_t Rank, Rowid;
-};
-struct TValuePairNote {
-  int64_t Rank, Older, Newer;
-};
-using TValueNotes = std::vector<TValueNote>;
-using TValuePairNotes = std::vector<TValuePairNote>;
 
 // The unique indexes the walk stands on: their order is its order, and their uniqueness is what
 // lets one step pair at most one row of each side.
@@ -261,30 +251,30 @@ void TSnapshotComparer::CompareRegistry() {
   std::vector<TKeyPair> keys, newerOnly;  // the keys of the older file, and the newer file's others
   {
     TCursor a(older.Keys, 1, older.Path, "reg_keys"), b(newer.Keys, 1, newer.Path, "reg_keys");
-    for (int64_t rank = 0; a.Has() || b.Has(); ++rank) {
+    while (a.Has() || b.Has()) {
       const int order = Order(a, b);
       if (order < 0) {
         removedKeys.push_back(a.Int(0));
-        keys.push_back({rank, a.Int(0), 0, false});
+        keys.push_back({a.Int(0), 0, false});
         a.Next();
       } else if (order > 0) {
         Deliver(KeyRow(dkAdded, b.Key()));
-        newerOnly.push_back({rank, 0, b.Int(0), true});
+        newerOnly.push_back({0, b.Int(0), true});
         b.Next();
       } else {
-        keys.push_back({rank, a.Int(0), b.Int(0), true});
+        keys.push_back({a.Int(0), b.Int(0), true});
         a.Next();
         b.Next();
       }
     }
   }
 
-  // The values go in key id order, the order they were written in: the older file's in one
-  // pass along its (key_id, name) index, the newer file's key by key, which in a pair of
-  // captures is much the same order. Each difference keeps its key's place in the key walk, so
-  // that sorting by it gives index order back.
-  TValueNotes added, removed;
-  TValuePairNotes modified;
+  // The values are compared in key id order, the order they were written in: the older file's
+  // in one pass along its (key_id, name) index, the newer file's key by key, which in a pair of
+  // captures is much the same order. They leave in rowid order, each file's own order (the order
+  // the statements gave them in), so that fetching them again reads the file from front to back.
+  TRowids added, removed;
+  TRowidPairs modified;
   std::sort(keys.begin(), keys.end(), [](const TKeyPair& x, const TKeyPair& y) { return x.Older < y.Older; });
   std::sort(newerOnly.begin(), newerOnly.end(),
             [](const TKeyPair& x, const TKeyPair& y) { return x.Newer < y.Newer; });
@@ -300,7 +290,7 @@ void TSnapshotComparer::CompareRegistry() {
         valueA.Next();
       const auto inA = [&] { return ofKey(key.Older); };
       if (!key.InNewer) {
-        for (; inA(); valueA.Next()) removed.push_back({key.Rank, valueA.Int(1)});
+        for (; inA(); valueA.Next()) removed.push_back(valueA.Int(1));
         continue;
       }
       newer.KeyValues.BindInt64(1, key.Newer);
@@ -310,15 +300,15 @@ void TSnapshotComparer::CompareRegistry() {
         if (!hasA && !hasB) break;
         const int name = !hasA ? 1 : !hasB ? -1 : CompareNoCase(valueA.Key(), valueB.Key());
         if (name < 0) {
-          removed.push_back({key.Rank, valueA.Int(1)});
+          removed.push_back(valueA.Int(1));
           valueA.Next();
         } else if (name > 0) {
-          added.push_back({key.Rank, valueB.Int(1)});
+          added.push_back(valueB.Int(1));
           valueB.Next();
         } else {
           if (CellsDiffer(valueA.Row(), 3, valueB.Row(), 3, crNotEqual) ||
               CellsDiffer(valueA.Row(), 4, valueB.Row(), 4, crIsNot))
-            modified.push_back({key.Rank, valueA.Int(1), valueB.Int(1)});
+            modified.emplace_back(valueA.Int(1), valueB.Int(1));
           valueA.Next();
           valueB.Next();
         }
@@ -328,27 +318,26 @@ void TSnapshotComparer::CompareRegistry() {
   for (const TKeyPair& key : newerOnly) {
     newer.KeyValues.BindInt64(1, key.Newer);
     for (TCursor valueB(newer.KeyValues, 2, newer.Path, "reg_values"); valueB.Has(); valueB.Next())
-      added.push_back({key.Rank, valueB.Int(1)});
+      added.push_back(valueB.Int(1));
   }
   std::vector<TKeyPair>().swap(keys);
   std::vector<TKeyPair>().swap(newerOnly);
-  const auto byRank = [](const auto& x, const auto& y) { return x.Rank < y.Rank; };
-  std::stable_sort(added.begin(), added.end(), byRank);
-  std::stable_sort(removed.begin(), removed.end(), byRank);
-  std::stable_sort(modified.begin(), modified.end(), byRank);
+  std::sort(added.begin(), added.end());
+  std::sort(removed.begin(), removed.end());
+  std::sort(modified.begin(), modified.end(), [](const auto& x, const auto& y) { return x.second < y.second; });
 
   for (const int64_t id : removedKeys) Deliver(KeyRow(dkRemoved, Fetch(older.KeyById, id, older.Path).ColumnView(0)));
   older.KeyById.Reset();
   for (auto [kind, side, notes] : {std::tuple{dkAdded, &newer, &added}, std::tuple{dkRemoved, &older, &removed}}) {
-    for (const TValueNote& note : *notes) {
-      const TSqliteStatement& row = Fetch(side->ValueById, note.Rowid, side->Path);
+    for (const int64_t id : *notes) {
+      const TSqliteStatement& row = Fetch(side->ValueById, id, side->Path);
       Deliver(OneSidedValueRow(kind, row.ColumnView(0), row.ColumnView(1), TypeAt(row, 2), row.ColumnView(3)));
     }
     side->ValueById.Reset();
   }
-  for (const TValuePairNote& note : modified) {
-    const TSqliteStatement& rowA = Fetch(older.ValueById, note.Older, older.Path);
-    const TSqliteStatement& rowB = Fetch(newer.ValueById, note.Newer, newer.Path);
+  for (const auto& [idA, idB] : modified) {
+    const TSqliteStatement& rowA = Fetch(older.ValueById, idA, older.Path);
+    const TSqliteStatement& rowB = Fetch(newer.ValueById, idB, newer.Path);
     Deliver(ModifiedValueRow(rowB.ColumnView(0), rowB.ColumnView(1), TypeAt(rowA, 2), TypeAt(rowB, 2),
                              rowA.ColumnView(3), rowB.ColumnView(3)));
   }

@@ -1,8 +1,8 @@
 // The comparer's walk along both files' indexes against the plain SQL statements it replaced
 // (compare/uStatementDiff.h): on hand-made and random pairs both must give the same rows, text
 // for text and mark for mark, statement by statement in the same order, with the same progress
-// reports and the same cancel questions. Within one statement the walk's rows come in index
-// order; only the statements' order is fixed.
+// reports and the same cancel questions. Within one statement the order is free; the walk gives
+// files and keys in index order.
 #include <gtest/gtest.h>
 
 #include <algorithm>
