@@ -2,9 +2,8 @@
 
 #include <sqlite3.h>
 
-#include "compare/uSnapshotDiffWalk.h"
-
 #include "compare/uDiffQueries.h"
+#include "compare/uSnapshotDiffWalk.h"
 #include "model/uUtil.h"
 #include "platform/uFileOps.h"
 #include "snapshot/uSnapshotStore.h"
@@ -104,8 +103,8 @@ void TSnapshotComparer::OpenPair(const std::string& PathA, const std::string& Pa
     throw Exception("The snapshot files could not be opened read-only.");
 }
 
-// The difference statements name no file when they fail, and a view standing in for a table
-// could keep them busy for minutes: each file's tables are checked first, by the file's name.
+// A view standing in for a table could keep the walk busy for minutes, and a statement that
+// fails names no file: each file's tables are checked first, by the file's name.
 void TSnapshotComparer::RequireTables(const char* ADb, const std::string& APath) {
   try {
     RequireSnapshotTables(FConn, ADb, APath, {"reg_keys", "reg_values", "files", "objects"});
