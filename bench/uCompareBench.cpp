@@ -4,8 +4,9 @@
 // comparison by one SQL statement per change kind that the comparer's walk replaced (target:
 // the comparer within 0.3 times it). Every row is only counted.
 //
-//   bench_compare [--benchmark_repetitions=N] [--benchmark_filter=BM_Comparer]
+//   bench_compare [--benchmark_repetitions=N] [--benchmark_filter=BM_Comparer] [--pair OLDER NEWER]
 //
+// --pair compares two given snapshots instead of the generated pair, such as two captures.
 // With a filter that runs one benchmark the peak resident memory printed at the end is that
 // one's. The snapshot pair (1,000,000 files, 100,000 keys with 1,000,000 values, 20,000
 // objects, 2 % of each added, removed and modified) is written on the first run and kept in the
@@ -23,8 +24,11 @@
 
 namespace {
 
+hx::bench::TBenchSnapshotPair GivenPair;
+
 const hx::bench::TBenchSnapshotPair& Pair() {
-  static const hx::bench::TBenchSnapshotPair pair = hx::bench::BenchSnapshots(hx::bench::BenchSnapshotFolder());
+  static const hx::bench::TBenchSnapshotPair pair =
+      GivenPair.Older.empty() ? hx::bench::BenchSnapshots(hx::bench::BenchSnapshotFolder()) : GivenPair;
   return pair;
 }
 
@@ -60,6 +64,7 @@ BENCHMARK(BM_Statements)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealT
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  if (argc == 4 && std::string(argv[1]) == "--pair") GivenPair = {argv[2], argv[3]};
   Pair();
   hx::bench::TBestTimeReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -9,8 +9,10 @@
 // and peak commit, so that each figure is that measure's alone.
 //
 // Usage: bench_compare_pair.exe [SNAPSHOT_FOLDER] [bare|walk|statements]
-//   SNAPSHOT_FOLDER holds the pair (written there when missing); default: the benchmarks' own
-//   folder below the temporary folder.
+//        bench_compare_pair.exe --pair OLDER NEWER [bare|walk|statements]
+//   SNAPSHOT_FOLDER holds the generated pair (written there when missing); default: the
+//   benchmarks' own folder below the temporary folder. --pair compares two given snapshots
+//   instead, such as two captures of a prefix.
 #include <windows.h>
 #include <psapi.h>
 
@@ -55,11 +57,18 @@ void PrintPeak(const char* what, int64_t rows, const TTime& time) {
 
 int main(int argc, char** argv) {
   try {
-    const std::string folder = argc > 1 && argv[1][0] != 0 ? argv[1] : hx::bench::BenchSnapshotFolder();
-    const std::string only = argc > 2 ? argv[2] : "";
-    std::printf("compare pair: making or finding the snapshot pair in %s...\n", folder.c_str());
-    std::fflush(stdout);
-    const hx::bench::TBenchSnapshotPair pair = hx::bench::BenchSnapshots(folder);
+    const bool given = argc > 3 && std::string(argv[1]) == "--pair";
+    const int onlyArg = given ? 4 : 2;
+    const std::string only = argc > onlyArg ? argv[onlyArg] : "";
+    hx::bench::TBenchSnapshotPair pair;
+    if (given) {
+      pair = {argv[2], argv[3]};
+    } else {
+      const std::string folder = argc > 1 && argv[1][0] != 0 ? argv[1] : hx::bench::BenchSnapshotFolder();
+      std::printf("compare pair: making or finding the snapshot pair in %s...\n", folder.c_str());
+      std::fflush(stdout);
+      pair = hx::bench::BenchSnapshots(folder);
+    }
 
     if (!only.empty()) {
       int64_t rows = 0;
