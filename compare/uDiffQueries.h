@@ -35,18 +35,17 @@ std::string VolatileEnvironmentPattern();
 // The text with %, _ and the escape character itself escaped for LIKE ... ESCAPE '!'.
 std::string EscapeLike(std::string_view AText);
 
-// Difference statements, in the order they run.
-extern const char* const kFilesAddedSql;
-extern const char* const kFilesRemovedSql;
-extern const char* const kFilesModifiedSql;
-extern const char* const kKeysAddedSql;
-extern const char* const kKeysRemovedSql;
-extern const char* const kValuesAddedSql;
-extern const char* const kValuesRemovedSql;
-extern const char* const kValuesModifiedSql;
-// Each binds the object kind as :kind.
-extern const char* const kObjectsAddedSql;
-extern const char* const kObjectsRemovedSql;
-extern const char* const kObjectsModifiedSql;
+// The walk: each file's rows in the order of its unique NOCASE index (SQLite's own order, which
+// CompareNoCase repeats), with the rowid that fetches a row again.
+std::string FilesWalkSql(const char* ADb);    // rowid, path, is_dir, size, mtime, attrs
+std::string KeysWalkSql(const char* ADb);     // id, path
+std::string ValuesWalkSql(const char* ADb);   // key_id, rowid, name, vtype, data; in key id order
+std::string KeyValuesSql(const char* ADb);    // :id; the same columns, of one key
+std::string ObjectsWalkSql(const char* ADb);  // :kind; rowid, key, name, d1, d2, d3, d4
+// One row again, by the rowid (:id) the walk gave.
+std::string FileByRowidSql(const char* ADb);    // path, is_dir, size, mtime, attrs
+std::string KeyByIdSql(const char* ADb);        // path
+std::string ValueByRowidSql(const char* ADb);   // key path, name, vtype, data
+std::string ObjectByRowidSql(const char* ADb);  // name, d1, d2, d3, d4
 
 }  // namespace hx

@@ -1,8 +1,11 @@
 #pragma once
-// Compares two snapshot files in SQL: the older one is the main database, the newer one is
-// attached as "b", and one statement per category and change kind yields the differences as
-// TDiffRow objects. Registry data seen twice through another path (a duplicate view) and hives
-// loaded during only one of the two captures are already marked when a row leaves here.
+// Compares two snapshot files: the older one is the main database, the newer one is attached as
+// "b", and each table of the two is walked once, side by side, along its unique NOCASE index, so
+// that every step of the walk is one comparison of two rows. The differences leave as TDiffRow
+// objects, category by category and change kind by change kind (files added, removed, modified;
+// keys added, removed; values added, removed, modified; then each object kind's): files, keys
+// and objects in index order, values in the order their file holds them. Registry data seen twice through another path (a duplicate view) and
+// hives loaded during only one of the two captures are already marked when a row leaves here.
 #include <cstdint>
 #include <functional>
 #include <initializer_list>
@@ -33,7 +36,7 @@ std::string QuoteSql(std::string_view AText);
 class TSnapshotComparer {
 public:
   TSnapshotComparer();
-  ~TSnapshotComparer();
+  virtual ~TSnapshotComparer();
   TSnapshotComparer(const TSnapshotComparer&) = delete;
   TSnapshotComparer& operator=(const TSnapshotComparer&) = delete;
 
@@ -54,9 +57,19 @@ public:
   const TSnapshotProgressProc& Progress() const { return FProgress; }
   void SetProgress(TSnapshotProgressProc AProgress) { FProgress = std::move(AProgress); }
 
+protected:
+  // Delivers every difference of the opened pair, phase by phase, in the order above.
+  virtual void CompareTables();
+  TSqliteConnection& Conn() { return FConn; }
+  void StartPhase(const std::string& APhase);
+  void Deliver(std::unique_ptr<TDiffRow> ARow);
+
 private:
+  struct TWalk;  // the walk's statements, prepared for both files when the pair is opened
+
   TSqliteConnection FConn;
-  TSqliteStatement FQuery;
+  std::unique_ptr<TWalk> FWalk;
+  std::string FPathA, FPathB;
   TDiffRowList* FRows = nullptr;  // not owned
   TDiffRowSink FSink;
   int32_t FMaxRows = 0;
@@ -77,6 +90,8 @@ private:
 
   void OpenPair(const std::string& PathA, const std::string& PathB);
   void RequireTables(const char* ADb, const std::string& APath);
+  void PrepareWalk();
+  void CloseWalk() noexcept;
   void DetectViews();
   std::string UserSidOf(const char* ADb);
   std::string ControlSetOf(const char* ADb);
@@ -90,11 +105,7 @@ private:
   void CompareRegistry();
   void CompareObjects(const char* AKind, TDiffCategory ACategory);
 
-  void StartPhase(const std::string& APhase);
   void CheckCancel() const;
-  TSqliteStatement& Query(const char* ASql);
-  TSqliteStatement& ObjectQuery(const char* ASql, const char* AKind);
-  void Deliver(std::unique_ptr<TDiffRow> ARow);
   void Classify(TDiffRow& ARow) const;
 };
 

@@ -3,6 +3,8 @@
 // other, every other byte (UTF-8 sequences included) is only itself. Header-only because the
 // comparer and the noise filter fold every byte of millions of paths.
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -49,6 +51,38 @@ inline bool SameTextAscii(std::string_view a, std::string_view b) {
     if (LowerAsciiChar(a[i]) != LowerAsciiChar(b[i])) return false;
   return true;
 }
+// SQLite's NOCASE order itself, which a snapshot file's unique indexes are sorted by, so that a
+// walk along two of them can be merged: bytes compared after folding A-Z to a-z (so "_" sorts
+// before the letters), a text that starts another first. One quirk is SQLite's and kept: the
+// comparison stops at a NUL byte, after which only the lengths decide ("a\0x" equals "a\0y").
+// Negative, zero or positive.
+inline int CompareNoCase(std::string_view a, std::string_view b) {
+  const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+  const unsigned char* pa = reinterpret_cast<const unsigned char*>(a.data());
+  const unsigned char* pb = reinterpret_cast<const unsigned char*>(b.data());
+  std::size_t i = 0;
+  // Neighbours in an index share long prefixes, mostly in the same case: eight equal bytes
+  // without a NUL among them are passed at once.
+  for (; i + 8 <= common; i += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, pa + i, 8);
+    std::memcpy(&y, pb + i, 8);
+    if (x != y || ((x - 0x0101010101010101ULL) & ~x & 0x8080808080808080ULL) != 0) break;
+  }
+  for (; i < common; ++i) {
+    const unsigned char ca = pa[i], cb = pb[i];
+    if (ca == cb) {
+      if (ca == 0) break;
+      continue;
+    }
+    if (ca == 0) return -1;
+    const unsigned char la = static_cast<unsigned char>(LowerAsciiChar(static_cast<char>(ca)));
+    const unsigned char lb = static_cast<unsigned char>(LowerAsciiChar(static_cast<char>(cb)));
+    if (la != lb) return la < lb ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+}
+
 inline bool StartsTextAscii(std::string_view text, std::string_view prefix) {
   return text.size() >= prefix.size() && SameTextAscii(text.substr(0, prefix.size()), prefix);
 }

@@ -58,6 +58,13 @@ harness bench_view_snapshot || status=1
 # against a 30-row window, and the private bytes against the row store's budget.
 harness bench_compare_window || status=1
 
+# --- Comparison: CompareSnapshotsToSink on the generated 1,000,000-file / 1,000,000-value pair
+# against a bare read of both files in index order and against the comparison by SQL
+# statements, in one run; then each of the three alone in a process of its own for its peak
+# memory. The pair is written once into the prefix's temporary folder.
+harness bench_compare_pair || status=1
+for measure in bare walk statements; do harness bench_compare_pair "" "$measure" || status=1; done
+
 # --- Find in Registry window: 20,000 hits (its limit): the fill and Tick all / Untick all
 # against a bare list view doing the same, and paging against the window holding 30 hits.
 harness bench_regfind_window || status=1
@@ -155,6 +162,54 @@ WINEPREFIX="$bench_prefix" harness bench_registry_walk || status=1
 # --- Registry search: SearchRegistry over HKLM and HKCU of the same enlarged prefix, for a word
 # that matches little, against a bare walk that makes the same registry calls.
 WINEPREFIX="$bench_prefix" harness bench_reg_search || status=1
+WINEPREFIX="$bench_prefix" wineserver -w
+
+# --- Comparison of two captures of the enlarged prefix (registry and applications): one taken
+# as it is, one after an install-like change made in a throwaway copy of it (1,000 keys with
+# 3,000 values added, 334 keys with a changed and an added value, two groups of 1,000 keys
+# deleted). Made once, under another name, and renamed when complete.
+pair="$build/benchpair"
+pair_recipe="halvexa-bench-pair 1 ($bench_recipe)"
+if [ "$(cat "$pair/.halvexa-bench-pair" 2>/dev/null)" != "$pair_recipe" ]; then
+  echo "bench-wine: making $pair"
+  rm -rf "$pair" "$pair.new" "$bench_prefix.changed"
+  mkdir -p "$pair.new"
+  capture() {
+    (cd / && WINEPREFIX="$1" wine "$build/cli/halvexa-cli.exe" snapshot --name "$2" --folder "Z:${pair//\//\\}.new" \
+      --registry all --drives none --apps all </dev/null >/dev/null)
+    mv "$pair.new/"*" - $2.hxsnap" "$pair.new/$2.hxsnap"
+  }
+  capture "$bench_prefix" older
+  WINEPREFIX="$bench_prefix" wineserver -w
+  cp -a "$bench_prefix" "$bench_prefix.changed"
+  python3 - "$pair.new/change.reg" <<'PY'
+import sys
+out = open(sys.argv[1], "w", newline="\r\n")
+out.write("REGEDIT4\n\n")
+for item in range(1000):
+    out.write("[HKEY_LOCAL_MACHINE\\Software\\HalvexaBench\\Group250\\Item%04d]\n" % item)
+    out.write('@="New item %d"\n"Flags"=dword:%08x\n"Path"="C:\\\\New\\\\%d"\n\n' % (item, item, item))
+for item in range(0, 1000, 3):
+    out.write("[HKEY_LOCAL_MACHINE\\Software\\HalvexaBench\\Group000\\Item%04d]\n" % item)
+    out.write('"Flags"=dword:%08x\n"Extra"="x"\n\n' % (item + 7))
+out.write("[-HKEY_LOCAL_MACHINE\\Software\\HalvexaBench\\Group001]\n\n")
+out.write("[-HKEY_CURRENT_USER\\Software\\HalvexaBench\\Group049]\n\n")
+out.close()
+PY
+  change="$pair.new/change.reg"
+  (cd / && WINEPREFIX="$bench_prefix.changed" wine reg import "Z:${change//\//\\}" </dev/null >/dev/null)
+  capture "$bench_prefix.changed" newer
+  WINEPREFIX="$bench_prefix.changed" wineserver -w
+  rm -rf "$bench_prefix.changed" "$change"
+  echo "$pair_recipe" >"$pair.new/.halvexa-bench-pair"
+  mv "$pair.new" "$pair"
+fi
+winpair="Z:${pair//\//\\}"
+WINEPREFIX="$bench_prefix" harness bench_compare_pair --pair "$winpair\\older.hxsnap" "$winpair\\newer.hxsnap" || status=1
+for measure in bare walk statements; do
+  WINEPREFIX="$bench_prefix" harness bench_compare_pair --pair "$winpair\\older.hxsnap" "$winpair\\newer.hxsnap" \
+    "$measure" || status=1
+done
 WINEPREFIX="$bench_prefix" wineserver -w
 
 exit $status

@@ -183,6 +183,16 @@ std::string TSqliteStatement::ColumnText(int column) const {
   return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(FStmt, column)));
 }
 
+std::string_view TSqliteStatement::ColumnView(int column) const {
+  const unsigned char* text = sqlite3_column_text(FStmt, column);
+  if (text == nullptr) return {};
+  return {reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(FStmt, column))};
+}
+
+int TSqliteStatement::ColumnType(int column) const { return sqlite3_column_type(FStmt, column); }
+
+double TSqliteStatement::ColumnDouble(int column) const { return sqlite3_column_double(FStmt, column); }
+
 void TSqliteStatement::Finalize() noexcept {
   if (FStmt != nullptr) sqlite3_finalize(FStmt);
   FStmt = nullptr;

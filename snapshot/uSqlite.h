@@ -107,6 +107,12 @@ public:
   bool ColumnIsNull(int column) const;
   int64_t ColumnInt64(int column) const;   // NULL reads as 0
   std::string ColumnText(int column) const;  // NULL reads as empty text
+  // The column's text without a copy, valid until the next Step, Reset or read of that column
+  // in another form; NULL reads as empty text.
+  std::string_view ColumnView(int column) const;
+  // SQLite's storage class of the column in this row (SQLITE_INTEGER ... SQLITE_NULL).
+  int ColumnType(int column) const;
+  double ColumnDouble(int column) const;
 
   void Finalize() noexcept;
 
