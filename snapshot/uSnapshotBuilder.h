@@ -3,11 +3,19 @@
 // transaction; Finish builds the indexes, writes the meta row and moves the file to its final
 // name. A builder destroyed before Finish completed throws the temporary file away, so a file
 // under a snapshot name is always complete.
+//
+// The Add calls only queue their rows: the builder's own thread inserts them, in the order they
+// were added, so the caller's walk never waits on the database. Ids and counts are the caller's
+// at once. A failure of the writing is thrown by a later Add call or by Finish, with the same
+// message it would have had at its own row; destroying the builder stops its thread.
 #include <cstdint>
+#include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
 #include "model/uModels.h"
+#include "snapshot/uRowQueue.h"
 #include "snapshot/uSqlite.h"
 #include "platform/uTempFile.h"
 
@@ -70,6 +78,11 @@ private:
   TObjectParams FPObject{};
   TWarningParams FPWarning{};
 
+  // Last: destroyed first, so its thread ends before what it writes with goes.
+  std::unique_ptr<TRowQueue> FQueue;
+
+  TRowBatch& Filling();
+  void WriteBatch(const TRowBatch& ABatch, const std::stop_token& AStop);
   void CreateDatabase();
   void PrepareInserts();
   void BuildIndexes();
