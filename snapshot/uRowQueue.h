@@ -25,7 +25,7 @@ namespace hx {
 // Rows in the order they were added. The texts of all rows lie end to end in one buffer.
 class TRowBatch {
 public:
-  enum class TKind : uint8_t { RegKey, RegValue, File, Object, Warning };
+  enum class TKind : uint8_t { RegKey, RegValue, RegValueBytes, File, Object, Warning };
   struct TRow {
     TKind Kind;
     int64_t Numbers[4];

@@ -85,6 +85,14 @@ void TSnapshotBuilder::AddRegistryValue(int64_t KeyId, std::string_view Name, ui
   FQueue->RowAdded();
 }
 
+void TSnapshotBuilder::AddRegistryValueBytes(int64_t KeyId, std::string_view Name, uint32_t ValueType,
+                                             const uint8_t* Data, std::size_t Bytes) {
+  const std::string_view bytes(reinterpret_cast<const char*>(Data), Data ? Bytes : 0);
+  Filling().Add(TRowBatch::TKind::RegValueBytes, {KeyId, ValueType}, {Name, bytes});
+  ++FRegValueCount;
+  FQueue->RowAdded();
+}
+
 void TSnapshotBuilder::AddFile(std::string_view Path, bool IsDir, int64_t Size, int64_t FileTime,
                                uint32_t Attributes) {
   Filling().Add(TRowBatch::TKind::File, {IsDir ? 1 : 0, Size, FileTime, Attributes}, {Path});
@@ -128,6 +136,17 @@ void TSnapshotBuilder::WriteBatch(const TRowBatch& ABatch, const std::stop_token
         FQRegValue.BindText(FPRegValue.Data, texts.NextText());
         Insert(FQRegValue);
         break;
+      case TRowBatch::TKind::RegValueBytes: {
+        FQRegValue.BindInt64(FPRegValue.KeyId, row.Numbers[0]);
+        FQRegValue.BindText(FPRegValue.Name, texts.NextText());
+        FQRegValue.BindInt64(FPRegValue.VType, row.Numbers[1]);
+        const std::string_view bytes = texts.NextText();
+        const std::string data = RenderRegData(static_cast<uint32_t>(row.Numbers[1]),
+                                               reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        FQRegValue.BindText(FPRegValue.Data, data);
+        Insert(FQRegValue);
+        break;
+      }
       case TRowBatch::TKind::File:
         FQFile.BindText(FPFile.Path, texts.NextText());
         FQFile.BindInt64(FPFile.IsDir, row.Numbers[0]);

@@ -31,6 +31,10 @@ public:
   void Open();
   void AddRegistryKey(std::string_view Path, int64_t& KeyId);
   void AddRegistryValue(int64_t KeyId, std::string_view Name, uint32_t ValueType, std::string_view DisplayData);
+  // The same from the value's raw bytes: their display text (RenderRegData) is made on the
+  // builder's thread, so the walk does not wait for it.
+  void AddRegistryValueBytes(int64_t KeyId, std::string_view Name, uint32_t ValueType, const uint8_t* Data,
+                             std::size_t Bytes);
   void AddFile(std::string_view Path, bool IsDir, int64_t Size, int64_t FileTime, uint32_t Attributes);
   void AddObject(std::string_view Kind, std::string_view Key, std::string_view Name, std::string_view D1,
                  std::string_view D2, std::string_view D3, std::string_view D4);
