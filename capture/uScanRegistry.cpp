@@ -83,14 +83,13 @@ void TRegistryScanner::ScanKeyValues(TRegHandle key, int64_t id, const std::stri
     CheckCancel();
     const std::string_view name(FNameArena.data() + entry.NameOffset, entry.NameLength);
     if (!entry.ReadByName) {
-      FBuilder.AddRegistryValue(id, name, entry.Type,
-                                RenderRegData(entry.Type, FDataArena.data() + entry.DataOffset, entry.DataLength));
+      FBuilder.AddRegistryValueBytes(id, name, entry.Type, FDataArena.data() + entry.DataOffset, entry.DataLength);
       continue;
     }
     uint32_t type = kRegNone;
     const int32_t code = ReadRegValue(FRegistry, key, name, type, readBytes);
     if (code == kErrorSuccess) {
-      FBuilder.AddRegistryValue(id, name, type, RenderRegData(type, readBytes));
+      FBuilder.AddRegistryValueBytes(id, name, type, readBytes.data(), readBytes.size());
     } else if (code != kErrorFileNotFound) {
       AddWarning("Could not read value \"" + std::string(name) + "\" from " + path + ErrorSuffix(code));
     }

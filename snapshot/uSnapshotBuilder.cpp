@@ -35,6 +35,8 @@ void TSnapshotBuilder::Open() {
     PrepareInserts();
     FConn.Exec("BEGIN");
     FInTransaction = true;
+    FQueue = std::make_unique<TRowQueue>(
+        [this](const TRowBatch& batch, const std::stop_token& stop) { WriteBatch(batch, stop); });
   } catch (...) {
     Abort();
     throw;
@@ -64,63 +66,124 @@ void TSnapshotBuilder::PrepareInserts() {
   FPWarning = {FQWarning.ParamIndex(":section"), FQWarning.ParamIndex(":detail")};
 }
 
+TRowBatch& TSnapshotBuilder::Filling() {
+  if (!FQueue) throw Exception("The snapshot database is not open.");
+  return FQueue->Filling();
+}
+
 void TSnapshotBuilder::AddRegistryKey(std::string_view Path, int64_t& KeyId) {
-  KeyId = FNextRegKeyId;
-  FQRegKey.BindInt64(FPRegKey.Id, KeyId);
-  FQRegKey.BindText(FPRegKey.Path, Path);
-  Insert(FQRegKey);
-  ++FNextRegKeyId;
+  Filling().Add(TRowBatch::TKind::RegKey, {FNextRegKeyId}, {Path});
+  KeyId = FNextRegKeyId++;
   ++FRegKeyCount;
+  FQueue->RowAdded();
 }
 
 void TSnapshotBuilder::AddRegistryValue(int64_t KeyId, std::string_view Name, uint32_t ValueType,
                                         std::string_view DisplayData) {
-  FQRegValue.BindInt64(FPRegValue.KeyId, KeyId);
-  FQRegValue.BindText(FPRegValue.Name, Name);
-  FQRegValue.BindInt64(FPRegValue.VType, ValueType);
-  FQRegValue.BindText(FPRegValue.Data, DisplayData);
-  Insert(FQRegValue);
+  Filling().Add(TRowBatch::TKind::RegValue, {KeyId, ValueType}, {Name, DisplayData});
   ++FRegValueCount;
+  FQueue->RowAdded();
+}
+
+void TSnapshotBuilder::AddRegistryValueBytes(int64_t KeyId, std::string_view Name, uint32_t ValueType,
+                                             const uint8_t* Data, std::size_t Bytes) {
+  const std::string_view bytes(reinterpret_cast<const char*>(Data), Data ? Bytes : 0);
+  Filling().Add(TRowBatch::TKind::RegValueBytes, {KeyId, ValueType}, {Name, bytes});
+  ++FRegValueCount;
+  FQueue->RowAdded();
 }
 
 void TSnapshotBuilder::AddFile(std::string_view Path, bool IsDir, int64_t Size, int64_t FileTime,
                                uint32_t Attributes) {
-  FQFile.BindText(FPFile.Path, Path);
-  FQFile.BindInt64(FPFile.IsDir, IsDir ? 1 : 0);
-  FQFile.BindInt64(FPFile.Size, Size);
-  FQFile.BindInt64(FPFile.MTime, FileTime);
-  FQFile.BindInt64(FPFile.Attrs, Attributes);
-  Insert(FQFile);
+  Filling().Add(TRowBatch::TKind::File, {IsDir ? 1 : 0, Size, FileTime, Attributes}, {Path});
   ++(IsDir ? FFolderCount : FFileCount);
+  FQueue->RowAdded();
 }
 
 void TSnapshotBuilder::AddObject(std::string_view Kind, std::string_view Key, std::string_view Name,
                                  std::string_view D1, std::string_view D2, std::string_view D3, std::string_view D4) {
-  FQObject.BindText(FPObject.Kind, Kind);
-  FQObject.BindText(FPObject.Key, Key);
-  FQObject.BindText(FPObject.Name, Name);
-  FQObject.BindText(FPObject.D1, D1);
-  FQObject.BindText(FPObject.D2, D2);
-  FQObject.BindText(FPObject.D3, D3);
-  FQObject.BindText(FPObject.D4, D4);
-  Insert(FQObject);
+  Filling().Add(TRowBatch::TKind::Object, {}, {Kind, Key, Name, D1, D2, D3, D4});
   if (SameTextAscii(Kind, ObjectKindName(acPrograms)))
     ++FProgramCount;
   else if (SameTextAscii(Kind, ObjectKindName(acServices)))
     ++FServiceCount;
   else if (SameTextAscii(Kind, ObjectKindName(acDrivers)))
     ++FDriverCount;
+  FQueue->RowAdded();
 }
 
 void TSnapshotBuilder::AddWarning(std::string_view Section, std::string_view Detail) {
-  FQWarning.BindText(FPWarning.Section, Section);
-  FQWarning.BindText(FPWarning.Detail, Detail);
-  Insert(FQWarning);
+  Filling().Add(TRowBatch::TKind::Warning, {}, {Section, Detail});
   ++FWarningCount;
+  FQueue->RowAdded();
+}
+
+// On the queue's thread, the only one using the insert statements between Open and Finish.
+void TSnapshotBuilder::WriteBatch(const TRowBatch& ABatch, const std::stop_token& AStop) {
+  TRowBatch::TReader texts(ABatch);
+  for (const TRowBatch::TRow& row : ABatch.Rows()) {
+    if (AStop.stop_requested()) return;
+    switch (row.Kind) {
+      case TRowBatch::TKind::RegKey:
+        FQRegKey.BindInt64(FPRegKey.Id, row.Numbers[0]);
+        FQRegKey.BindText(FPRegKey.Path, texts.NextText());
+        Insert(FQRegKey);
+        break;
+      case TRowBatch::TKind::RegValue:
+        FQRegValue.BindInt64(FPRegValue.KeyId, row.Numbers[0]);
+        FQRegValue.BindText(FPRegValue.Name, texts.NextText());
+        FQRegValue.BindInt64(FPRegValue.VType, row.Numbers[1]);
+        FQRegValue.BindText(FPRegValue.Data, texts.NextText());
+        Insert(FQRegValue);
+        break;
+      case TRowBatch::TKind::RegValueBytes: {
+        FQRegValue.BindInt64(FPRegValue.KeyId, row.Numbers[0]);
+        FQRegValue.BindText(FPRegValue.Name, texts.NextText());
+        FQRegValue.BindInt64(FPRegValue.VType, row.Numbers[1]);
+        const std::string_view bytes = texts.NextText();
+        const std::string data = RenderRegData(static_cast<uint32_t>(row.Numbers[1]),
+                                               reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+        FQRegValue.BindText(FPRegValue.Data, data);
+        Insert(FQRegValue);
+        break;
+      }
+      case TRowBatch::TKind::File:
+        FQFile.BindText(FPFile.Path, texts.NextText());
+        FQFile.BindInt64(FPFile.IsDir, row.Numbers[0]);
+        FQFile.BindInt64(FPFile.Size, row.Numbers[1]);
+        FQFile.BindInt64(FPFile.MTime, row.Numbers[2]);
+        FQFile.BindInt64(FPFile.Attrs, row.Numbers[3]);
+        Insert(FQFile);
+        break;
+      case TRowBatch::TKind::Object:
+        FQObject.BindText(FPObject.Kind, texts.NextText());
+        FQObject.BindText(FPObject.Key, texts.NextText());
+        FQObject.BindText(FPObject.Name, texts.NextText());
+        FQObject.BindText(FPObject.D1, texts.NextText());
+        FQObject.BindText(FPObject.D2, texts.NextText());
+        FQObject.BindText(FPObject.D3, texts.NextText());
+        FQObject.BindText(FPObject.D4, texts.NextText());
+        Insert(FQObject);
+        break;
+      case TRowBatch::TKind::Warning:
+        FQWarning.BindText(FPWarning.Section, texts.NextText());
+        FQWarning.BindText(FPWarning.Detail, texts.NextText());
+        Insert(FQWarning);
+        break;
+    }
+  }
 }
 
 void TSnapshotBuilder::Finish(TSnapshotMeta& AMeta) {
   if (!FConn.IsOpen()) throw Exception("The snapshot database is not open.");
+  try {
+    // A failure of the queued rows already carries its message.
+    if (FQueue) FQueue->Drain();
+    FQueue.reset();
+  } catch (...) {
+    Abort();
+    throw;
+  }
   try {
     BuildIndexes();
     ReleaseStatements();
@@ -242,6 +305,7 @@ void TSnapshotBuilder::ReleaseStatements() noexcept {
 }
 
 void TSnapshotBuilder::Abort() noexcept {
+  FQueue.reset();  // stops its thread at the next row
   FInTransaction = false;
   ReleaseStatements();
   if (FConn.IsOpen()) {

@@ -3,11 +3,19 @@
 // transaction; Finish builds the indexes, writes the meta row and moves the file to its final
 // name. A builder destroyed before Finish completed throws the temporary file away, so a file
 // under a snapshot name is always complete.
+//
+// The Add calls only queue their rows: the builder's own thread inserts them, in the order they
+// were added, so the caller's walk never waits on the database. Ids and counts are the caller's
+// at once. A failure of the writing is thrown by a later Add call or by Finish, with the same
+// message it would have had at its own row; destroying the builder stops its thread.
 #include <cstdint>
+#include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
 #include "model/uModels.h"
+#include "snapshot/uRowQueue.h"
 #include "snapshot/uSqlite.h"
 #include "platform/uTempFile.h"
 
@@ -23,6 +31,10 @@ public:
   void Open();
   void AddRegistryKey(std::string_view Path, int64_t& KeyId);
   void AddRegistryValue(int64_t KeyId, std::string_view Name, uint32_t ValueType, std::string_view DisplayData);
+  // The same from the value's raw bytes: their display text (RenderRegData) is made on the
+  // builder's thread, so the walk does not wait for it.
+  void AddRegistryValueBytes(int64_t KeyId, std::string_view Name, uint32_t ValueType, const uint8_t* Data,
+                             std::size_t Bytes);
   void AddFile(std::string_view Path, bool IsDir, int64_t Size, int64_t FileTime, uint32_t Attributes);
   void AddObject(std::string_view Kind, std::string_view Key, std::string_view Name, std::string_view D1,
                  std::string_view D2, std::string_view D3, std::string_view D4);
@@ -70,6 +82,11 @@ private:
   TObjectParams FPObject{};
   TWarningParams FPWarning{};
 
+  // Last: destroyed first, so its thread ends before what it writes with goes.
+  std::unique_ptr<TRowQueue> FQueue;
+
+  TRowBatch& Filling();
+  void WriteBatch(const TRowBatch& ABatch, const std::stop_token& AStop);
   void CreateDatabase();
   void PrepareInserts();
   void BuildIndexes();

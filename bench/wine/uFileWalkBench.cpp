@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     std::vector<double> ratios;
     for (int i = 0; i < kRepetitions; ++i) ratios.push_back(scan[i] / bare[i]);
     std::printf("  ratio ScanFiles / bare walk  %8.2f of the medians, %.2f the median of the runs' ratios "
-                "(target 1.20 or less)\n",
+                "(target 1.00 or less)\n",
                 scanMedian / bareMedian, Median(ratios));
     return 0;
   } catch (const std::exception& error) {

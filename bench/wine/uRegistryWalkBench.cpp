@@ -271,7 +271,7 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(b.Keys), static_cast<unsigned long long>(b.Values));
   std::printf("median of %d: ScanRegistry %.3f s, (a) %.3f s, (b) %.3f s\n", repetitions, tCapture.Wall, tA.Wall,
               tB.Wall);
-  std::printf("ratio ScanRegistry / (b) = %.3f of the medians, %.3f the median of the runs' ratios (target <= 1.15)\n",
+  std::printf("ratio ScanRegistry / (b) = %.3f of the medians, %.3f the median of the runs' ratios (target <= 1.00)\n",
               tCapture.Wall / tB.Wall, Median(pairRatios));
   std::printf("ratio (a) / (b) = %.3f\n", tA.Wall / tB.Wall);
   std::printf("capture rate %.0f keys/s, %.0f values/s\n", captured.Keys / tCapture.Wall,

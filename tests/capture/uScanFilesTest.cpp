@@ -169,6 +169,36 @@ INSTANTIATE_TEST_SUITE_P(
                    {"C:\\a\\\xC3\x84rger.txt"}, {"C:\\a\\\xC3\xA4rger.txt"}}),
     [](const auto& info) { return std::string(info.param.Name); });
 
+// Far more entries than the builder's queue holds at once, with warnings among them: every
+// row and warning in the walk's order.
+TEST_F(ScanFilesTest, ACaptureOfManyBatchesKeepsTheWalkOrder) {
+  fs.AddDrive("C:\\");
+  Strings expected{"C:\\"};
+  for (int folder = 0; folder < 12; ++folder) {
+    const std::string path = "C:\\f" + std::to_string(10 + folder);
+    fs.AddFolder(path);
+    expected.push_back(path);
+    if (folder == 5) {
+      fs.AddFile(path + "\\hidden.txt");
+      fs.FailListing(path, 5);
+      continue;
+    }
+    for (int file = 0; file < 1000; ++file) {
+      fs.AddFile(path + "\\x" + std::to_string(1000 + file), file, file);
+      expected.push_back(path + "\\x" + std::to_string(1000 + file));
+    }
+  }
+  fs.AddFile("C:\\f20\\X1999");
+
+  Scan({"C:\\"});
+
+  EXPECT_EQ(Paths(), expected);
+  EXPECT_EQ(Warnings(), (Strings{"Could not enumerate C:\\f15 (error 5).",
+                                 "Skipped C:\\f20\\X1999: another entry in this folder has the same name apart "
+                                 "from letter case."}));
+  EXPECT_EQ(target.Rows("SELECT size FROM files WHERE path = 'C:\\f21\\x1999'", 1), Strings{"999"});
+}
+
 TEST_F(ScanFilesTest, ReparsePointFoldersAreRecordedButNotEntered) {
   fs.AddFolder("C:\\Documents and Settings", 9, 0x2416);
   fs.AddFile("C:\\Documents and Settings\\inside.txt");

@@ -117,6 +117,22 @@ TEST(ScanRegistryTest, RootsAreWalkedInTheirOrderUnderTheirLongNames) {
   EXPECT_EQ(rows.Values, (std::vector<TValueRow>{{1, "", kRegSz, "root"}}));
 }
 
+// Far more rows than the builder's queue holds at once, the warnings among them: the rows and
+// warnings still come in the walk's order, every id with its key.
+TEST(ScanRegistryTest, ACaptureOfManyBatchesGivesTheRowsOfTheReferenceWalk) {
+  TMemRegistry registry;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string key = kT + "\\k" + std::to_string(1000 + i);
+    registry.SetStringValue(key, "", "default " + std::to_string(i));
+    registry.SetDwordValue(key, "n", static_cast<uint32_t>(i));
+    registry.SetValueBytes(key, "b", kRegBinary, std::vector<uint8_t>(i % 7 == 0 ? 3000 : 10, 0x2A));
+    if (i % 499 == 0) registry.FailOpen(key, kErrorAccessDenied);
+  }
+  const TRows expected = test::TReferenceWalk(registry).Run(kHkcu);
+  ASSERT_EQ(expected.Warnings.size(), 7u);
+  test::ExpectSameRows(Capture(registry, kHkcu), expected);
+}
+
 // --- what goes wrong, and that the walk goes on
 
 struct TFailureCase {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <iterator>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "capture/uSnapshotEngine.h"
@@ -499,6 +502,78 @@ TEST_F(SnapshotEngineTest, AStorageFailureEndsTheCaptureWithTheBuildersMessage) 
   EXPECT_TRUE(message == "The disk is full: " + temp + " could not be written (database or disk is full)." ||
               message == temp + " could not be written (disk I/O error).")
       << message;
+  EXPECT_TRUE(FolderEntries().empty());
+}
+
+int ThreadCount() {
+  return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                                        std::filesystem::directory_iterator()));
+}
+
+// A thread that was joined leaves the process's list a moment later.
+bool ThreadCountReturnsTo(int count) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (ThreadCount() != count && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  return ThreadCount() == count;
+}
+
+// Rows are written on the builder's own thread, batches behind the walk: a registry of tens of
+// megabytes of rows, far more than the queue between them holds.
+void AddManyKeys(TMemRegistry& registry) {
+  for (int i = 0; i < 3000; ++i)
+    registry.SetValueBytes("HKEY_CURRENT_USER\\Software\\Big\\k" + std::to_string(1000 + i), "data", kRegBinary,
+                           std::vector<uint8_t>(2000, static_cast<uint8_t>(i)));
+}
+
+// The database's thread fails in the middle of the registry walk: the walk stops soon after,
+// with the builder's message, both threads end and nothing is left.
+TEST_F(SnapshotEngineTest, AWriteFailureMidCaptureStopsTheWalkAndLeavesNoFile) {
+  AddManyKeys(FReg);
+  TSnapshotScope scope = FullScope();
+  int complete = 0;
+  TakeSnapshot("count", FTemp / "count.hxsnap", &scope, {}, [&] { return ++complete, false; });
+  DeleteFileAt(FTemp / "count.hxsnap");
+
+  const int threads = ThreadCount();
+  int queries = 0;
+  std::string message;
+  {
+    TFileSizeLimit limit(1 << 20);
+    try {
+      TakeSnapshot("x", Target(), &scope, {}, [&] { return ++queries, false; });
+      ADD_FAILURE() << "the capture went on";
+    } catch (const ESqliteError& e) {
+      message = e.what();
+    }
+  }
+  const std::string temp = Target() + ".tmp";
+  EXPECT_TRUE(message == "The disk is full: " + temp + " could not be written (database or disk is full)." ||
+              message == temp + " could not be written (disk I/O error).")
+      << message;
+  EXPECT_LT(queries, complete * 3 / 4) << "the walk went on after the writing failed";
+  EXPECT_TRUE(ThreadCountReturnsTo(threads));
+  EXPECT_TRUE(FolderEntries().empty());
+}
+
+// Cancelled while the queue is full and its thread is writing: both threads stop and the
+// temporary file goes.
+TEST_F(SnapshotEngineTest, ACancelMidCaptureStopsBothThreadsAndLeavesNoFile) {
+  AddManyKeys(FReg);
+  TSnapshotScope scope = FullScope();
+  const int threads = ThreadCount();
+  int queries = 0;
+  int threadsDuring = 0;
+  try {
+    TakeSnapshot("x", Target(), &scope, {}, [&] {
+      if (++queries < 4000) return false;
+      threadsDuring = ThreadCount();
+      return true;
+    });
+    ADD_FAILURE() << "no cancellation";
+  } catch (const EScanCanceled&) {
+  }
+  EXPECT_EQ(threadsDuring, threads + 1) << "the rows are written on a thread of their own";
+  EXPECT_TRUE(ThreadCountReturnsTo(threads));
   EXPECT_TRUE(FolderEntries().empty());
 }
 #endif
