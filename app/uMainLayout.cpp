@@ -34,7 +34,8 @@ TfrmMain::TfrmMain() : gui::TForm(nullptr), FTakeSnapshotStep(ShowTakeSnapshot),
   SetColor(clUiWindow);
   SetFont(Font(), 9, 0, clUiText);
 
-  FSnapshotFolder = GetSnapshotFolder();
+  FSnapshotFolder = ListedFolder();
+  StartFirstListing();
 
   FHeader = Make<THeaderBar>();
   FHeader->SetAlign(gui::alTop);

@@ -17,7 +17,8 @@ public:
   ~TCommandButton() override;
 
   const std::string& IconName() const { return FIconName; }
-  // Loads "name" and "name-d" (the disabled look); the same name in any case changes nothing.
+  // Draws "name", or "name-d" (the disabled look) while disabled; the same name in any case changes
+  // nothing.
   void SetIconName(std::string_view name);
   bool Prominent() const { return FProminent; }
   void SetProminent(bool prominent);

@@ -1,19 +1,41 @@
 #include "uUiIcon.h"
+
+#include <map>
+
 #include "platform/uAsciiCase.h"
 
 namespace hx {
 
+struct TDecodedImage {
+  // The image decodes lazily from its stream, which must outlive it; the image is declared
+  // after the stream so that it goes first.
+  TStreamPtr Stream;
+  std::unique_ptr<Gdiplus::Bitmap> Image;
+};
+
 namespace {
 
-std::unique_ptr<Gdiplus::Bitmap> DecodeImage(const std::string& resource, TStreamPtr& stream) {
-  stream = FindRcData(resource);
-  if (!stream) return nullptr;
-  auto image = std::make_unique<Gdiplus::Bitmap>(stream.get());
-  if (image->GetLastStatus() != Gdiplus::Ok) {
-    image.reset();
-    stream.reset();
+// Decoding a PNG costs about a millisecond under Wine, and a window holds a dozen icons of
+// which it shows only some, each at one of its two sizes: an image is decoded when a paint
+// first needs it, and kept for every icon of the process that draws it (the UI thread's only).
+std::map<std::string, std::shared_ptr<const TDecodedImage>, std::less<>>& DecodedImages() {
+  static std::map<std::string, std::shared_ptr<const TDecodedImage>, std::less<>> images;
+  return images;
+}
+
+std::shared_ptr<const TDecodedImage> Decode(const std::string& resource) {
+  auto& images = DecodedImages();
+  if (auto found = images.find(resource); found != images.end()) return found->second;
+  auto decoded = std::make_shared<TDecodedImage>();
+  decoded->Stream = FindRcData(resource);
+  if (decoded->Stream) {
+    decoded->Image = std::make_unique<Gdiplus::Bitmap>(decoded->Stream.get());
+    if (decoded->Image->GetLastStatus() != Gdiplus::Ok) {
+      decoded->Image.reset();
+      decoded->Stream.reset();
+    }
   }
-  return image;
+  return images.emplace(resource, std::move(decoded)).first->second;
 }
 
 }  // namespace
@@ -29,16 +51,25 @@ std::string IconResourceName(std::string_view iconName) {
   return name;
 }
 
-TUiIcon::TUiIcon(std::string_view name, int baseSize) : FSize(baseSize) {
-  std::string resource = IconResourceName(name);
-  FSmall = DecodeImage(resource, FStreams[0]);
-  FLarge = DecodeImage(resource + "_2X", FStreams[1]);
-}
+void ReleaseDecodedIcons() noexcept { DecodedImages().clear(); }
+
+TUiIcon::TUiIcon(std::string_view name, int baseSize) : FSize(baseSize), FResource(IconResourceName(name)) {}
 
 TUiIcon::~TUiIcon() = default;
 
+Gdiplus::Bitmap* TUiIcon::Image(bool large) const {
+  auto& slot = FImages[large ? 1 : 0];
+  if (!slot) slot = Decode(large ? FResource + "_2X" : FResource);
+  return slot->Image.get();
+}
+
+bool TUiIcon::Loaded() const { return Image(false) || Image(true); }
+
 void TUiIcon::Draw(TUiCanvas& canvas, int x, int y, int size) const {
-  Gdiplus::Bitmap* image = (!FSmall || (size > FSize && FLarge)) ? FLarge.get() : FSmall.get();
+  // The 2x image above the base size, the 1x one up to it; either stands in for the other.
+  const bool large = size > FSize;
+  Gdiplus::Bitmap* image = Image(large);
+  if (!image) image = Image(!large);
   if (!image) return;
   Gdiplus::Graphics& graphics = canvas.Graphics();
   Gdiplus::InterpolationMode interpolation = graphics.GetInterpolationMode();
