@@ -13,6 +13,9 @@ namespace hx {
 
 class TCommandButton : public gui::TGraphicControl {
 public:
+  // The icon's side at 96 PPI.
+  static constexpr int kIconSize = 32;
+
   explicit TCommandButton(gui::TWinControl* parent);
   ~TCommandButton() override;
 

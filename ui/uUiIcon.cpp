@@ -1,6 +1,9 @@
 #include "uUiIcon.h"
 
 #include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "platform/uAsciiCase.h"
 
@@ -17,15 +20,23 @@ namespace {
 
 // Decoding a PNG costs about a millisecond under Wine, and a window holds a dozen icons of
 // which it shows only some, each at one of its two sizes: an image is decoded when a paint
-// first needs it, and kept for every icon of the process that draws it (the UI thread's only).
-std::map<std::string, std::shared_ptr<const TDecodedImage>, std::less<>>& DecodedImages() {
-  static std::map<std::string, std::shared_ptr<const TDecodedImage>, std::less<>> images;
-  return images;
+// first needs it, or ahead on another thread, and kept for every icon of the process that draws
+// it. Only the UI thread draws, decodes on demand and lets go; it waits for the decoding ahead
+// before it looks an image up.
+struct TImageCache {
+  std::mutex Lock;
+  std::map<std::string, std::shared_ptr<const TDecodedImage>, std::less<>> Images;
+  std::thread Ahead;
+};
+
+// Never destroyed: a thread still decoding ahead when the process ends must not meet a cache
+// that is gone (the GDI+ session's end has already let go of the images and waited for it).
+TImageCache& Cache() {
+  static TImageCache* cache = new TImageCache;
+  return *cache;
 }
 
-std::shared_ptr<const TDecodedImage> Decode(const std::string& resource) {
-  auto& images = DecodedImages();
-  if (auto found = images.find(resource); found != images.end()) return found->second;
+std::shared_ptr<const TDecodedImage> DecodeNow(const std::string& resource) {
   auto decoded = std::make_shared<TDecodedImage>();
   decoded->Stream = FindRcData(resource);
   if (decoded->Stream) {
@@ -35,7 +46,23 @@ std::shared_ptr<const TDecodedImage> Decode(const std::string& resource) {
       decoded->Stream.reset();
     }
   }
-  return images.emplace(resource, std::move(decoded)).first->second;
+  return decoded;
+}
+
+void WaitForDecodingAhead(TImageCache& cache) {
+  if (cache.Ahead.joinable()) cache.Ahead.join();
+}
+
+std::shared_ptr<const TDecodedImage> Decode(const std::string& resource) {
+  TImageCache& cache = Cache();
+  WaitForDecodingAhead(cache);
+  std::lock_guard guard(cache.Lock);
+  if (auto found = cache.Images.find(resource); found != cache.Images.end()) return found->second;
+  return cache.Images.emplace(resource, DecodeNow(resource)).first->second;
+}
+
+std::string ImageResource(std::string_view name, int baseSize, int size) {
+  return size > baseSize ? IconResourceName(name) + "_2X" : IconResourceName(name);
 }
 
 }  // namespace
@@ -51,7 +78,30 @@ std::string IconResourceName(std::string_view iconName) {
   return name;
 }
 
-void ReleaseDecodedIcons() noexcept { DecodedImages().clear(); }
+void DecodeIconsAhead(std::initializer_list<TIconAhead> icons) {
+  std::vector<std::string> resources;
+  for (const TIconAhead& icon : icons) resources.push_back(ImageResource(icon.Name, icon.BaseSize, icon.Size));
+  TImageCache& cache = Cache();
+  WaitForDecodingAhead(cache);
+  cache.Ahead = std::thread([&cache, resources = std::move(resources)] {
+    for (const std::string& resource : resources) {
+      {
+        std::lock_guard guard(cache.Lock);
+        if (cache.Images.count(resource) != 0) continue;
+      }
+      auto decoded = DecodeNow(resource);
+      std::lock_guard guard(cache.Lock);
+      cache.Images.emplace(resource, std::move(decoded));
+    }
+  });
+}
+
+void ReleaseDecodedIcons() noexcept {
+  TImageCache& cache = Cache();
+  WaitForDecodingAhead(cache);
+  std::lock_guard guard(cache.Lock);
+  cache.Images.clear();
+}
 
 TUiIcon::TUiIcon(std::string_view name, int baseSize) : FSize(baseSize), FResource(IconResourceName(name)) {}
 

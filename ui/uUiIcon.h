@@ -1,6 +1,7 @@
 #pragma once
 // A pair of PNG images from the embedded resources: the 1x image for its base size and the
 // 2x image for anything larger. An image is decoded when it is first drawn, once per process.
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -38,7 +39,18 @@ private:
   mutable std::shared_ptr<const TDecodedImage> FImages[2];
 };
 
-// Lets go of every decoded image; the GDI+ session calls it before it ends.
+// Starts decoding, on another thread, the image that drawing each icon at Size takes (the 1x one
+// up to BaseSize, the 2x one above), for a window about to be built and painted: under Wine the
+// first decoding also loads and starts the imaging library.
+struct TIconAhead {
+  std::string_view Name;
+  int BaseSize;
+  int Size;
+};
+void DecodeIconsAhead(std::initializer_list<TIconAhead> icons);
+
+// Waits for the decoding ahead, then lets go of every decoded image; the GDI+ session calls it
+// before it ends.
 void ReleaseDecodedIcons() noexcept;
 
 }  // namespace hx
