@@ -159,9 +159,10 @@ std::unique_ptr<TSnapshotMeta> ReadSnapshotMeta(const std::string& path) {
 namespace {
 
 // Reading a file is mostly waiting (for the disk, and under Wine for the server's answer to each
-// file call), so a few threads read a folder of snapshots several times faster than one; a
-// thread more pays for itself only from a handful of files on.
-constexpr std::size_t kListHelperThreads = 3;
+// file call), so a second thread reads a folder of snapshots about a fifth faster; more gain
+// nothing under Wine, whose one server answers them all in turn, and slow the window being built
+// meanwhile. The thread pays for itself only from a handful of files on.
+constexpr std::size_t kListHelperThreads = 1;
 constexpr std::size_t kFilesPerListThread = 8;
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
