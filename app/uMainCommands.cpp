@@ -119,8 +119,7 @@ void TfrmMain::FindRegistryClick() { ShowFindInRegistry(this); }
 void TfrmMain::RefreshClick() { RefreshList(); }
 
 void TfrmMain::OpenFolderClick() {
-  FSnapshotFolder = GetSnapshotFolder();
-  if (FSnapshotFolder.empty() || FSnapshotFolder.back() != '\\') FSnapshotFolder += '\\';
+  FSnapshotFolder = ListedFolder();
   gui::ShellOpen(FSnapshotFolder, {}, Handle());
 }
 

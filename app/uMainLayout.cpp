@@ -25,6 +25,26 @@ gui::TPanel* CardBorder(gui::TPanel* ACard) { return static_cast<gui::TPanel*>(A
 }  // namespace
 
 TfrmMain::TfrmMain() : gui::TForm(nullptr), FTakeSnapshotStep(ShowTakeSnapshot), FCompareWork(CompareAndSort) {
+  // What the first paint draws: the logo and the first tab's buttons, enabled or not.
+  const int logo = ScalePx(THeaderBar::kLogoSize), icon = ScalePx(TCommandButton::kIconSize);
+  DecodeIconsAhead({{"logo", THeaderBar::kLogoSize, logo},
+                    {"take", TCommandButton::kIconSize, icon},
+                    {"delete", TCommandButton::kIconSize, icon},
+                    {"delete-d", TCommandButton::kIconSize, icon},
+                    {"options", TCommandButton::kIconSize, icon},
+                    {"compare", TCommandButton::kIconSize, icon},
+                    {"compare-d", TCommandButton::kIconSize, icon},
+                    {"view", TCommandButton::kIconSize, icon},
+                    {"view-d", TCommandButton::kIconSize, icon},
+                    {"properties", TCommandButton::kIconSize, icon},
+                    {"properties-d", TCommandButton::kIconSize, icon},
+                    {"group", TCommandButton::kIconSize, icon},
+                    {"export-report", TCommandButton::kIconSize, icon},
+                    {"export-report-d", TCommandButton::kIconSize, icon},
+                    {"export-snapshot", TCommandButton::kIconSize, icon},
+                    {"export-snapshot-d", TCommandButton::kIconSize, icon},
+                    {"import", TCommandButton::kIconSize, icon},
+                    {"find-registry", TCommandButton::kIconSize, icon}});
   SetCaption("Halvexa");
   SetHelpKeyword("index");
   SetBorderStyle(gui::bsSizeable);
@@ -34,7 +54,8 @@ TfrmMain::TfrmMain() : gui::TForm(nullptr), FTakeSnapshotStep(ShowTakeSnapshot),
   SetColor(clUiWindow);
   SetFont(Font(), 9, 0, clUiText);
 
-  FSnapshotFolder = GetSnapshotFolder();
+  FSnapshotFolder = ListedFolder();
+  StartFirstListing();
 
   FHeader = Make<THeaderBar>();
   FHeader->SetAlign(gui::alTop);

@@ -9,10 +9,27 @@
 
 namespace hx {
 
+std::string TfrmMain::ListedFolder() {
+  std::string folder = GetSnapshotFolder();
+  if (folder.empty() || folder.back() != '\\') folder += '\\';
+  return folder;
+}
+
+void TfrmMain::StartFirstListing() {
+  // Reading the files and making the windows both mostly wait, each for its own answers; the
+  // first RefreshList takes the outcome.
+  FFirstListing = std::async(std::launch::async, [folder = FSnapshotFolder] { return ListSnapshots(folder, nullptr); });
+}
+
 void TfrmMain::RefreshList() {
-  FSnapshotFolder = GetSnapshotFolder();
-  if (FSnapshotFolder.empty() || FSnapshotFolder.back() != '\\') FSnapshotFolder += '\\';
-  FSnapshots = ListSnapshots(FSnapshotFolder, nullptr);
+  const std::string folder = ListedFolder();
+  if (FFirstListing.valid()) {
+    TSnapshotMetaList first = FFirstListing.get();
+    FSnapshots = folder == FSnapshotFolder ? std::move(first) : ListSnapshots(folder, nullptr);
+  } else {
+    FSnapshots = ListSnapshots(folder, nullptr);
+  }
+  FSnapshotFolder = folder;
   SortSnapshotList(FSnapshots);
   FillList();
 

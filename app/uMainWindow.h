@@ -5,6 +5,7 @@
 // It is the only window that is not modal; every other window is opened modally from here.
 #include <array>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
 #include <utility>
@@ -127,6 +128,9 @@ public:
   TFlatButton& LastFindButton() const { return *FBtnLastFind; }
 
 private:
+  // The snapshot folder of the settings, ending in a separator.
+  static std::string ListedFolder();
+  void StartFirstListing();
   void BuildRibbon();
   void BuildFooter();
   void BuildBody();
@@ -201,6 +205,8 @@ private:
   TCommandButton* FBtnAbout = nullptr;
   TSnapshotMetaList FSnapshots;
   std::string FSnapshotFolder;
+  // The first listing of the folder, read on another thread while the window is built.
+  std::future<TSnapshotMetaList> FFirstListing;
   bool FGroupSnapshots = true;
   // Set while the list is rebuilt, so that its selection events wait for the end.
   bool FFilling = false;

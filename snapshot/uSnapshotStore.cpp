@@ -3,7 +3,10 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
+#include <exception>
 #include <optional>
+#include <thread>
 
 #include "model/uUtil.h"
 #include "platform/uFileOps.h"
@@ -117,6 +120,10 @@ std::unique_ptr<TSnapshotMeta> ReadSnapshotMeta(const std::string& path) {
   TSqliteConnection conn = OpenSnapshotReadOnly(path);
   conn.LimitWork(kMetaReadSteps);
   try {
+    // The shared lock is then taken once, for the schema and the row together, and dropped at
+    // the close; by default each statement takes and drops its own, and rereads the header, and
+    // under Wine every lock and unlock is a round trip to the server.
+    conn.Exec("PRAGMA locking_mode=EXCLUSIVE");
     RequireSnapshotTables(conn, "main", path, {"meta"});
     TSqliteStatement query = conn.Prepare(kSelectMetaSql);
     if (!query.Step()) throw Exception("The snapshot file has no metadata.");
@@ -151,6 +158,13 @@ std::unique_ptr<TSnapshotMeta> ReadSnapshotMeta(const std::string& path) {
 
 namespace {
 
+// Reading a file is mostly waiting (for the disk, and under Wine for the server's answer to each
+// file call), so a second thread reads a folder of snapshots about a fifth faster; more gain
+// nothing under Wine, whose one server answers them all in turn, and slow the window being built
+// meanwhile. The thread pays for itself only from a handful of files on.
+constexpr std::size_t kListHelperThreads = 1;
+constexpr std::size_t kFilesPerListThread = 8;
+
 std::string JoinPath(const std::string& folder, const std::string& name) {
   if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) return folder + name;
   return folder + kPathSeparator + name;
@@ -176,11 +190,35 @@ TSnapshotMetaList ListSnapshots(const std::string& folder, std::vector<std::stri
   std::stable_sort(paths.begin(), paths.end(),
                    [](const std::string& a, const std::string& b) { return CompareTextLocale(a, b) < 0; });
 
-  for (const std::string& path : paths) {
+  // Each file is read on one of a few threads; the outcomes are then taken in the files' order,
+  // so that the list and the messages are the same as one thread reading them in turn.
+  struct TOutcome {
+    std::unique_ptr<TSnapshotMeta> Meta;
+    std::exception_ptr Error;
+  };
+  std::vector<TOutcome> outcomes(paths.size());
+  std::atomic<std::size_t> next{0};
+  auto readFiles = [&] {
+    for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) {
+      try {
+        outcomes[i].Meta = ReadSnapshotMeta(paths[i]);
+      } catch (...) {
+        outcomes[i].Error = std::current_exception();
+      }
+    }
+  };
+  const std::size_t helpers = std::min<std::size_t>(kListHelperThreads, paths.size() / kFilesPerListThread);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(readFiles);
+  readFiles();
+  for (std::thread& thread : threads) thread.join();
+
+  for (std::size_t i = 0; i < paths.size(); ++i) {
     try {
-      result.push_back(ReadSnapshotMeta(path));
+      if (outcomes[i].Error) std::rethrow_exception(outcomes[i].Error);
+      result.push_back(std::move(outcomes[i].Meta));
     } catch (const std::exception& e) {
-      if (messages != nullptr) messages->push_back(Format("Skipped %s: %s", ExtractFileName(path).c_str(), e.what()));
+      if (messages != nullptr) messages->push_back(Format("Skipped %s: %s", ExtractFileName(paths[i]).c_str(), e.what()));
     }
   }
   return result;

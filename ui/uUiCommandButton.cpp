@@ -7,12 +7,6 @@
 
 namespace hx {
 
-namespace {
-
-constexpr int IconBaseSize = 32;
-
-}  // namespace
-
 TCommandButton::TCommandButton(gui::TWinControl* parent) : gui::TGraphicControl(parent) {
   SetBounds(Left(), Top(), 80, 74);
   SetCursor(gui::crHandPoint);
@@ -23,8 +17,8 @@ TCommandButton::~TCommandButton() = default;
 void TCommandButton::SetIconName(std::string_view name) {
   if (SameTextAscii(name, FIconName)) return;
   FIconName = name;
-  FIcon = std::make_unique<TUiIcon>(FIconName, IconBaseSize);
-  FIconDisabled = std::make_unique<TUiIcon>(FIconName + "-d", IconBaseSize);
+  FIcon = std::make_unique<TUiIcon>(FIconName, kIconSize);
+  FIconDisabled = std::make_unique<TUiIcon>(FIconName + "-d", kIconSize);
   Invalidate();
 }
 
@@ -81,7 +75,7 @@ void TCommandButton::Paint(gui::TCanvas& target) {
     FillRoundRect(canvas, {1, 1, w - 1, h - 1}, s(5), FHovered ? clUiTintHot : clUiTint);
   const TUiIcon* icon =
       !Enabled() && FIconDisabled && FIconDisabled->Loaded() ? FIconDisabled.get() : FIcon.get();
-  if (icon) icon->Draw(canvas, (w - s(32)) / 2, s(6), s(32));
+  if (icon) icon->Draw(canvas, (w - s(kIconSize)) / 2, s(6), s(kIconSize));
   SetCanvasFont(target, GetUiPpi(), 8, 0);
   canvas.Font().SetColor(Enabled() ? FTextColor : clUiTextDisabled);
   canvas.TextRect({s(2), s(42), w - s(2), h - s(2)}, Caption(),

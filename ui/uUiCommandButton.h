@@ -13,11 +13,15 @@ namespace hx {
 
 class TCommandButton : public gui::TGraphicControl {
 public:
+  // The icon's side at 96 PPI.
+  static constexpr int kIconSize = 32;
+
   explicit TCommandButton(gui::TWinControl* parent);
   ~TCommandButton() override;
 
   const std::string& IconName() const { return FIconName; }
-  // Loads "name" and "name-d" (the disabled look); the same name in any case changes nothing.
+  // Draws "name", or "name-d" (the disabled look) while disabled; the same name in any case changes
+  // nothing.
   void SetIconName(std::string_view name);
   bool Prominent() const { return FProminent; }
   void SetProminent(bool prominent);

@@ -1,6 +1,7 @@
 #include "uUiGdiplus.h"
 
 #include "model/uErrors.h"
+#include "ui/uUiIcon.h"
 
 namespace hx {
 
@@ -10,6 +11,10 @@ TGdiplusSession::TGdiplusSession() {
     throw Exception("The graphics library could not be started.");
 }
 
-TGdiplusSession::~TGdiplusSession() { Gdiplus::GdiplusShutdown(FToken); }
+TGdiplusSession::~TGdiplusSession() {
+  // Images kept for later paints must not outlive the library that made them.
+  ReleaseDecodedIcons();
+  Gdiplus::GdiplusShutdown(FToken);
+}
 
 }  // namespace hx

@@ -19,7 +19,7 @@ int S(int n) { return ScalePx(n); }
 
 }  // namespace
 
-THeaderBar::THeaderBar(gui::TWinControl* parent) : gui::TCustomControl(parent), FLogo("logo", 40) {
+THeaderBar::THeaderBar(gui::TWinControl* parent) : gui::TCustomControl(parent), FLogo("logo", kLogoSize) {
   SetHeight(66);
 }
 
@@ -72,7 +72,7 @@ void THeaderBar::Paint(gui::TCanvas& target) {
     target.FillRect({x, 0, x + 1, h},
                     BlendColor(clUiDarkTeal, clUiTeal, static_cast<double>(x) / std::max(w - 1, 1)));
   TUiCanvas canvas(target);
-  FLogo.Draw(canvas, S(18), (h - S(40)) / 2, S(40));
+  FLogo.Draw(canvas, S(18), (h - S(kLogoSize)) / 2, S(kLogoSize));
   SetCanvasFont(target, GetUiPpi(), 15, gui::fsBold);
   canvas.Font().SetColor(clUiPanel);
   canvas.TextRect({S(68), S(9), w, h}, "Halvexa", utfSingleLine);

@@ -13,6 +13,8 @@ namespace hx {
 class THeaderBar : public gui::TCustomControl {
 public:
   static constexpr int StepCount = 4;
+  // The logo's side at 96 PPI.
+  static constexpr int kLogoSize = 40;
 
   explicit THeaderBar(gui::TWinControl* parent);
   ~THeaderBar() override;

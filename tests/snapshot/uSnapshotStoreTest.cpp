@@ -205,6 +205,34 @@ TEST(SnapshotStore, UnreadableFilesAreSkippedWithTheirReason) {
   EXPECT_TRUE(ListSnapshots(dir.Path(), nullptr).size() == 1u);
 }
 
+// A folder large enough to be read on several threads still lists, and reports, in file order.
+TEST(SnapshotStore, ManyFilesKeepTheirOrderAndTheirMessagesInterleaved) {
+  test::TTempFolder dir;
+  std::vector<std::string> expectedNames, expectedMessages;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = Format("s%02d", i);
+    if (i % 7 == 3) {
+      test::WriteFileBytes(dir / (name + ".hxsnap"), std::string(4096, 'j'));
+      expectedMessages.push_back("Skipped " + name + ".hxsnap: file is not a database");
+    } else if (i % 11 == 5) {
+      WriteMetaByHand(dir / (name + ".hxsnap"), "");
+      expectedMessages.push_back("Skipped " + name + ".hxsnap: The snapshot file has no metadata.");
+    } else {
+      test::BuildSampleSnapshot(dir / (name + (i % 2 ? ".dvsnap" : ".hxsnap")), name);
+      expectedNames.push_back(name);
+    }
+  }
+
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::string> messages;
+    TSnapshotMetaList list = ListSnapshots(dir.Path(), &messages);
+    std::vector<std::string> names;
+    for (const auto& meta : list) names.push_back(meta->Name);
+    EXPECT_EQ(names, expectedNames);
+    EXPECT_EQ(messages, expectedMessages);
+  }
+}
+
 // SQLite's POSIX layer stopped at 512 bytes of full path; Windows takes 32,767 characters.
 TEST(SnapshotStore, DeepPathsOfMoreThan512BytesAreWrittenListedAndRead) {
   test::TTempFolder dir;

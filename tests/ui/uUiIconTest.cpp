@@ -64,19 +64,26 @@ TEST(UiIcon, DrawTakesThe2xImageAboveTheBaseSizeOrWhenThe1xIsMissing) {
       {"small-only", 64, true, Red},   {"large-only", 16, true, Blue},
       {"no-such-icon", 32, false, gui::clWhite}, {"broken", 32, false, gui::clWhite},
   };
-  for (const TDrawCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.Name << " at " << c.Size);
-    TUiIcon icon(c.Name, 32);
-    EXPECT_EQ(icon.Loaded(), c.Loaded);
-    TTestSurface surface(80, 80);
-    {
-      TUiCanvas canvas(surface.Canvas());
-      icon.Draw(canvas, 5, 5, c.Size);
+  // Decoded on demand from an empty cache, then decoded ahead on another thread: the same pixels.
+  for (const bool ahead : {false, true}) {
+    ReleaseDecodedIcons();
+    if (ahead)
+      DecodeIconsAhead({{"probe", 32, 32}, {"probe", 32, 64}, {"small-only", 32, 64}, {"large-only", 32, 16},
+                        {"no-such-icon", 32, 32}, {"broken", 32, 32}});
+    for (const TDrawCase& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.Name << " at " << c.Size << (ahead ? ", decoded ahead" : ""));
+      TUiIcon icon(c.Name, 32);
+      EXPECT_EQ(icon.Loaded(), c.Loaded);
+      TTestSurface surface(80, 80);
+      {
+        TUiCanvas canvas(surface.Canvas());
+        icon.Draw(canvas, 5, 5, c.Size);
+      }
+      EXPECT_EQ(surface.Pixel(5 + c.Size / 2, 5 + c.Size / 2), c.Centre);
+      EXPECT_EQ(surface.Pixel(5, 5), c.Centre) << "the image is drawn edge to edge";
+      EXPECT_EQ(surface.Pixel(4, 4), gui::clWhite);
+      EXPECT_EQ(surface.Pixel(5 + c.Size, 5 + c.Size), gui::clWhite);
     }
-    EXPECT_EQ(surface.Pixel(5 + c.Size / 2, 5 + c.Size / 2), c.Centre);
-    EXPECT_EQ(surface.Pixel(5, 5), c.Centre) << "the image is drawn edge to edge";
-    EXPECT_EQ(surface.Pixel(4, 4), gui::clWhite);
-    EXPECT_EQ(surface.Pixel(5 + c.Size, 5 + c.Size), gui::clWhite);
   }
 }
 
