@@ -114,10 +114,10 @@ TEST(RowQueue, StopEndsTheWritingAtItsNextRowAndDropsTheBatchesNotYetStored) {
         ++written;
         if (row == 10) {
           writing = true;
-          // Held here until stopped: only a stop that reaches this row ends it.
-          std::mutex m;
-          std::unique_lock<std::mutex> hold(m);
-          std::condition_variable_any().wait(hold, stop, [] { return false; });
+          // Held here until stopped: only a stop that reaches this row ends it. The stop is
+          // looked for rather than waited on: a stop callback's end waits on libstdc++'s atomic
+          // wait, which can miss its wake-up on Windows (GCC 12) and hang.
+          while (!stop.stop_requested()) std::this_thread::sleep_for(1ms);
         }
       }
     });
