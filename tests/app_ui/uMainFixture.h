@@ -11,6 +11,7 @@
 #include "model/uModels.h"
 #include "tests/app/uAppFixture.h"
 #include "tests/support/uTempFolder.h"
+#include "tests/support/uWhenShown.h"
 
 namespace hx::test {
 
@@ -40,31 +41,5 @@ struct TTwoComputers {
   TSnapshotMeta Other;
 };
 TTwoComputers BuildTwoComputers(const std::string& AFolder);
-
-// Runs an action once a modal window of the type is up, from inside its modal loop.
-template <typename T>
-class TWhenShown {
-public:
-  explicit TWhenShown(std::function<void(T&)> AAction) : FAction(std::move(AAction)) {
-    FTimer.SetInterval(20);
-    FTimer.OnTimer = [this] {
-      for (gui::TForm* candidate : gui::Application().Forms()) {
-        auto* form = dynamic_cast<T*>(candidate);
-        if (!form || !form->Visible() || !form->Modal()) continue;
-        FTimer.SetEnabled(false);
-        FRan = true;
-        FAction(*form);
-        return;
-      }
-    };
-    FTimer.SetEnabled(true);
-  }
-  bool Ran() const { return FRan; }
-
-private:
-  gui::TTimer FTimer;
-  std::function<void(T&)> FAction;
-  bool FRan = false;
-};
 
 }  // namespace hx::test

@@ -26,9 +26,12 @@
 #include "tests/support/uTempFolder.h"
 #include "ui/uUiScale.h"
 #include "uTakeFixture.h"
+#include "tests/support/uWhenShown.h"
 
 namespace hx {
 namespace {
+
+using hx::test::TWhenShown;
 
 using gui::test::ClickAt;
 using gui::test::PressKey;
@@ -425,35 +428,10 @@ TEST_F(TakeSnapshotWindow, AFailedCaptureIsShownAndTheWindowCanStartAgain) {
   EXPECT_FALSE(form.Visible());
 }
 
-// Runs an action once the window is up, from inside its modal loop.
-class TWhenShown {
-public:
-  explicit TWhenShown(std::function<void(TfrmTakeSnapshot&)> AAction) : FAction(std::move(AAction)) {
-    FTimer.SetInterval(20);
-    FTimer.OnTimer = [this] {
-      for (gui::TForm* candidate : gui::Application().Forms()) {
-        auto* form = dynamic_cast<TfrmTakeSnapshot*>(candidate);
-        if (!form || !form->Visible() || !form->Modal()) continue;
-        FTimer.SetEnabled(false);
-        FRan = true;
-        FAction(*form);
-        return;
-      }
-    };
-    FTimer.SetEnabled(true);
-  }
-  bool Ran() const { return FRan; }
-
-private:
-  gui::TTimer FTimer;
-  std::function<void(TfrmTakeSnapshot&)> FAction;
-  bool FRan = false;
-};
-
 TEST_F(TakeSnapshotWindow, ARealCaptureOfTheProgramsGivesTheFileItsPathSays) {
   FFacts.FixedClock = false;
   std::string nameShown;
-  TWhenShown user([&](TfrmTakeSnapshot& form) {
+  TWhenShown<TfrmTakeSnapshot> user([&](TfrmTakeSnapshot& form) {
     EXPECT_EQ(form.NameEdit().Text(), "Before install");
     ClickBox(form.SelectedRadio());
     for (const char* off : {"Registry", "Files", "Services", "Drivers"}) ClickTick(form.ScopeTree(), off);
@@ -478,7 +456,7 @@ TEST_F(TakeSnapshotWindow, ARealCaptureOfTheProgramsGivesTheFileItsPathSays) {
   EXPECT_EQ(meta->RegKeyCount + meta->FileCount + meta->ServiceCount + meta->DriverCount, 0);
 
   // Cancel closes it without a file.
-  TWhenShown cancel([&](TfrmTakeSnapshot& form) { Click(form.CancelButton()); });
+  TWhenShown<TfrmTakeSnapshot> cancel([&](TfrmTakeSnapshot& form) { Click(form.CancelButton()); });
   EXPECT_EQ(ShowTakeSnapshot(nullptr, ""), "");
   EXPECT_TRUE(cancel.Ran());
 }

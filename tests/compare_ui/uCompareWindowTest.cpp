@@ -28,9 +28,12 @@
 #include "tests/gui/uGuiFixtures.h"
 #include "tests/support/uHardInputs.h"
 #include "tests/support/uTempFolder.h"
+#include "tests/support/uWhenShown.h"
 
 namespace hx {
 namespace {
+
+using hx::test::TWhenShown;
 
 using gui::test::ClickAt;
 using gui::test::PressKey;
@@ -46,30 +49,6 @@ const TShape kBase{{{"HKEY_LOCAL_MACHINE", {}},
                    {}};
 
 std::string Count(int64_t n) { return FormatCount(n, System().ThousandSeparator()); }
-
-// Runs an action once a modal window of the type is up, from inside its modal loop.
-template <typename T>
-class TWhenShown {
-public:
-  explicit TWhenShown(std::function<void(T&)> AAction) : FAction(std::move(AAction)) {
-    FTimer.SetInterval(20);
-    FTimer.OnTimer = [this] {
-      const auto& forms = gui::Application().Forms();
-      auto* form = forms.empty() ? nullptr : dynamic_cast<T*>(forms.front());
-      if (!form || !form->Visible() || !form->Modal()) return;
-      FTimer.SetEnabled(false);
-      FRan = true;
-      FAction(*form);
-    };
-    FTimer.SetEnabled(true);
-  }
-  bool Ran() const { return FRan; }
-
-private:
-  gui::TTimer FTimer;
-  std::function<void(T&)> FAction;
-  bool FRan = false;
-};
 
 class CompareWindow : public ::testing::Test {
 protected:

@@ -34,41 +34,18 @@
 #include "ui/uUiScale.h"
 #include "ui/uWorkWindow.h"
 #include "uRegFindFixture.h"
+#include "tests/support/uWhenShown.h"
 
 namespace hx {
 namespace {
+
+using hx::test::TWhenShown;
 
 using gui::test::ClickAt;
 using gui::test::Pump;
 using gui::test::PumpUntil;
 using test::Utf8;
 using test::Wide;
-
-// Runs an action once a modal window of the type is up, from inside its modal loop.
-template <typename T>
-class TWhenShown {
-public:
-  explicit TWhenShown(std::function<void(T&)> AAction) : FAction(std::move(AAction)) {
-    FTimer.SetInterval(20);
-    FTimer.OnTimer = [this] {
-      for (gui::TForm* candidate : gui::Application().Forms()) {
-        auto* form = dynamic_cast<T*>(candidate);
-        if (!form || !form->Visible() || !form->Modal()) continue;
-        FTimer.SetEnabled(false);
-        FRan = true;
-        FAction(*form);
-        return;
-      }
-    };
-    FTimer.SetEnabled(true);
-  }
-  bool Ran() const { return FRan; }
-
-private:
-  gui::TTimer FTimer;
-  std::function<void(T&)> FAction;
-  bool FRan = false;
-};
 
 // Answers every message box, save dialog and shell call in place of the user and records them;
 // message boxes are answered from a script, then with No (or OK).
