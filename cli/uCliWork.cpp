@@ -5,7 +5,9 @@
 #include <thread>
 #include <utility>
 
+#include "cli/uCliCommands.h"
 #include "cli/uConsole.h"
+#include "model/uErrors.h"
 
 namespace hx {
 namespace {
@@ -48,6 +50,18 @@ TWorkWatch StatusPrinter(TCliOutput& output, TStatusDescriber describe) {
     printed->Line = std::move(line);
     printed->When = now;
   };
+}
+
+int EndOnWorkError(std::exception_ptr AError, TCliOutput& output, const std::string& AFailure, int AFailedCode) {
+  try {
+    std::rethrow_exception(AError);
+  } catch (const EScanCanceled& e) {
+    output.Err(e.Message() + "\n");
+    return kExitCancelled;
+  } catch (const Exception& e) {
+    output.Err("halvexa-cli: " + AFailure + " " + e.Message() + "\n");
+    return AFailedCode;
+  }
 }
 
 }  // namespace hx

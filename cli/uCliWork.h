@@ -2,6 +2,7 @@
 // The long commands run their engine on a TWorkerThread, as the program's windows do, and watch
 // it from the main thread, where Ctrl+C becomes the work's cancel request.
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <string>
 
@@ -29,5 +30,10 @@ using TStatusDescriber = std::function<TStatusLine(const std::string& status, in
 // A watch that prints the context's status to stderr: a new kind of status at once, a new line
 // of the same kind at most twice a second, so a fast engine does not flood the terminal.
 TWorkWatch StatusPrinter(TCliOutput& output, TStatusDescriber describe);
+
+// How an engine's failure ends a command: a cancel prints its own message and gives the cancelled
+// exit code; any other failure prints "halvexa-cli: " + AFailure + " " + its message and gives
+// AFailedCode. Anything that is not one of the program's exceptions is thrown on.
+int EndOnWorkError(std::exception_ptr AError, TCliOutput& output, const std::string& AFailure, int AFailedCode);
 
 }  // namespace hx

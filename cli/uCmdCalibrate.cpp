@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "settings/uSettings.h"
+#include "cli/uCliWork.h"
 #include "cli/uCliCommands.h"
 #include "cli/uCliFormat.h"
 #include "cli/uConsole.h"
@@ -28,12 +29,8 @@ int RunCalibrate(const TCliOptions& options, TCliOutput& output) {
     const TNoiseFilter filter(listPath);
     calibration = CalibrateNoise(pair.Older->FilePath, pair.Newer->FilePath, filter,
                                  {System().Environment("USERPROFILE")}, [] { return InterruptRequested(); });
-  } catch (const EScanCanceled& e) {
-    output.Err(e.Message() + "\n");
-    return kExitCancelled;
-  } catch (const Exception& e) {
-    output.Err("halvexa-cli: The snapshots could not be compared. " + e.Message() + "\n");
-    return kExitFailed;
+  } catch (const Exception&) {
+    return EndOnWorkError(std::current_exception(), output, "The snapshots could not be compared.", kExitFailed);
   }
   std::string lines;
   for (const TNoiseProposal& proposal : calibration.Proposals) lines += Printable(NoiseProposalText(proposal)) + "\n";

@@ -3,6 +3,7 @@
 
 #include "settings/uSettings.h"
 #include "cli/uCliCommands.h"
+#include "cli/uCliWork.h"
 #include "cli/uConsole.h"
 #include "compare/uDiffExport.h"
 #include "model/uErrors.h"
@@ -21,12 +22,9 @@ int RunReport(const TCliOptions& options, TCliOutput& output) {
                                                   IgnoreListPath());
     output.Out(Format("Exported %lld difference(s) to:\n", static_cast<long long>(written)) + target + "\n");
     return kExitDone;
-  } catch (const EScanCanceled& e) {
-    output.Err(e.Message() + "\n");
-    return kExitCancelled;
-  } catch (const Exception& e) {
-    output.Err("halvexa-cli: The differences could not be exported. " + e.Message() + "\n");
-    return kExitCompareFailed;
+  } catch (const Exception&) {
+    return EndOnWorkError(std::current_exception(), output, "The differences could not be exported.",
+                          kExitCompareFailed);
   }
 }
 

@@ -94,17 +94,7 @@ int RunSnapshot(const TCliOptions& options, TCliOutput& output) {
         "Stopping after the snapshot file is finished...");
     error = worker.TakeError();
   }
-  if (error) {
-    try {
-      std::rethrow_exception(error);
-    } catch (const EScanCanceled& e) {
-      output.Err(e.Message() + "\n");
-      return kExitCancelled;
-    } catch (const Exception& e) {
-      output.Err("halvexa-cli: The snapshot could not be completed. " + e.Message() + "\n");
-      return kExitFailed;
-    }
-  }
+  if (error) return EndOnWorkError(error, output, "The snapshot could not be completed.", kExitFailed);
   output.Out(meta->FilePath + "\n" + meta->ToSummaryText());
   return kExitDone;
 }

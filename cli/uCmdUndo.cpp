@@ -58,17 +58,7 @@ int RunUndo(const TCliOptions& options, TCliOutput& output) {
                 "Stopping after the .reg files are written...");
     error = worker.TakeError();
   }
-  if (error) {
-    try {
-      std::rethrow_exception(error);
-    } catch (const EScanCanceled& e) {
-      output.Err(e.Message() + "\n");
-      return kExitCancelled;
-    } catch (const Exception& e) {
-      output.Err("halvexa-cli: No undo was made. " + e.Message() + "\n");
-      return kExitFailed;
-    }
-  }
+  if (error) return EndOnWorkError(error, output, "No undo was made.", kExitFailed);
   output.Out(Report(names, result));
   if (!result.Written) return kExitFailed;
   output.Err(std::string(kImportNote) + "\n");
