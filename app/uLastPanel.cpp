@@ -48,11 +48,13 @@ void TfrmMain::BuildLastCard(gui::TWinControl* ABody) {
 
   gui::TLabel** numbers[3] = {&FStatAdded, &FStatRemoved, &FStatChanged};
   for (int i = 0; i < 3; ++i) {
-    // The tile is drawn first, its two labels over it.
-    const int left = 14 + 90 * i, top = 14;
-    MakeColorBox(FLastBox, kTiles[i].Back, left, top, 82, 56);
-    *numbers[i] = MakeFixedLabel(FLastBox, "0", left, top + 6, 82, 26, 14, kTiles[i].Fore, gui::fsBold, gui::taCenter);
-    MakeFixedLabel(FLastBox, kTiles[i].Caption, left, top + 34, 82, 16, 8, kTiles[i].Fore, 0, gui::taCenter);
+    // A window of its own, unlike the rules: whoever looks at the card from outside finds the
+    // three numbers by their tiles.
+    auto* tile = FLastBox->Make<gui::TPanel>();
+    tile->SetColor(kTiles[i].Back);
+    tile->SetBounds(14 + 90 * i, 14, 82, 56);
+    *numbers[i] = MakeFixedLabel(tile, "0", 0, 6, 82, 26, 14, kTiles[i].Fore, gui::fsBold, gui::taCenter);
+    MakeFixedLabel(tile, kTiles[i].Caption, 0, 34, 82, 16, 8, kTiles[i].Fore, 0, gui::taCenter);
   }
   for (int i = 0; i < 4; ++i) {
     const int y = 84 + 30 * i;
