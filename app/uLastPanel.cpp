@@ -36,7 +36,7 @@ void TfrmMain::BuildLastCard(gui::TWinControl* ABody) {
 
   auto* header = MakePanel(FLastCard, gui::alTop, 40, clUiPanel);
   MakeLabel(header, "Last comparison", 14, 11, 10, clUiText, gui::fsBold);
-  MakePanel(FLastCard, gui::alTop, 1, clUiSeparator);
+  MakeColorBar(FLastCard, gui::alTop, 1, clUiSeparator);
 
   FLastEmpty = MakeFixedLabel(FLastCard,
                             "No comparison yet. Pick two snapshots at the bottom of the window and click Compare.", 14,
@@ -48,6 +48,8 @@ void TfrmMain::BuildLastCard(gui::TWinControl* ABody) {
 
   gui::TLabel** numbers[3] = {&FStatAdded, &FStatRemoved, &FStatChanged};
   for (int i = 0; i < 3; ++i) {
+    // A window of its own, unlike the rules: whoever looks at the card from outside finds the
+    // three numbers by their tiles.
     auto* tile = FLastBox->Make<gui::TPanel>();
     tile->SetColor(kTiles[i].Back);
     tile->SetBounds(14 + 90 * i, 14, 82, 56);
@@ -61,10 +63,7 @@ void TfrmMain::BuildLastCard(gui::TWinControl* ABody) {
     value->SetEllipsis(gui::elEnd);
     FLastRows[static_cast<size_t>(i)] = value;
     if (i < 3) {
-      auto* rule = FLastBox->Make<gui::TPanel>();
-      rule->SetColor(clUiSeparator);
-      rule->SetBounds(14, y + 22, 268, 1);
-      FLastRowLines[static_cast<size_t>(i)] = rule;
+      FLastRowLines[static_cast<size_t>(i)] = MakeColorBox(FLastBox, clUiSeparator, 14, y + 22, 268, 1);
     }
   }
 
@@ -90,7 +89,7 @@ void TfrmMain::PlaceLastButtons() {
     value.SetVisible(shown);
     FLastRowNames[i]->SetVisible(shown);
     if (i < FLastRowLines.size()) {
-      gui::TPanel& rule = *FLastRowLines[i];
+      gui::TColorBox& rule = *FLastRowLines[i];
       rule.SetVisible(shown && rule.Top() + ScalePx(8) < c);
     }
   }

@@ -13,6 +13,22 @@ gui::TPanel* MakePanel(gui::TWinControl* AParent, gui::TAlign AAlign, int ASize,
   return panel;
 }
 
+gui::TColorBox* MakeColorBar(gui::TWinControl* AParent, gui::TAlign AAlign, int ASize, TColor AColor) {
+  auto* bar = AParent->Make<gui::TColorBox>();
+  bar->SetColor(AColor);
+  if (AAlign == gui::alTop || AAlign == gui::alBottom) bar->SetHeight(ASize);
+  if (AAlign == gui::alLeft || AAlign == gui::alRight) bar->SetWidth(ASize);
+  bar->SetAlign(AAlign);
+  return bar;
+}
+
+gui::TColorBox* MakeColorBox(gui::TWinControl* AParent, TColor AColor, int ALeft, int ATop, int AWidth, int AHeight) {
+  auto* box = AParent->Make<gui::TColorBox>();
+  box->SetColor(AColor);
+  box->SetBounds(ALeft, ATop, AWidth, AHeight);
+  return box;
+}
+
 gui::TLabel* MakeFixedLabel(gui::TWinControl* AParent, std::string_view AText, int ALeft, int ATop, int AWidth,
                             int AHeight, double APoints, TColor AColor, gui::TFontStyles AStyle,
                             gui::TTextAlignment AAlignment) {

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "ui/uUiPalette.h"
+#include "gui/uColorBox.h"
 #include "gui/uLabel.h"
 #include "gui/uPanel.h"
 
@@ -11,6 +12,10 @@ namespace hx {
 
 // A panel of one colour; ASize is its height for top and bottom, its width for left and right.
 gui::TPanel* MakePanel(gui::TWinControl* AParent, gui::TAlign AAlign, int ASize, TColor AColor);
+// The same for what only shows a colour (borders, rules): drawn by the parent, with no window.
+gui::TColorBox* MakeColorBar(gui::TWinControl* AParent, gui::TAlign AAlign, int ASize, TColor AColor);
+// A window-less rectangle of one colour at fixed bounds.
+gui::TColorBox* MakeColorBox(gui::TWinControl* AParent, TColor AColor, int ALeft, int ATop, int AWidth, int AHeight);
 
 // A transparent "Segoe UI" label of fixed bounds (not sized to its text).
 gui::TLabel* MakeFixedLabel(gui::TWinControl* AParent, std::string_view AText, int ALeft, int ATop, int AWidth,

@@ -94,24 +94,20 @@ void TfrmMain::AddGroupCaption(int ATab, std::string_view ACaption, int ALeft, i
 }
 
 void TfrmMain::AddSeparator(int ATab, int ALeft) {
-  auto* line = FPages[static_cast<size_t>(ATab)]->Make<gui::TPanel>();
-  line->SetColor(clUiSeparator);
-  line->SetBounds(ALeft, 8, 1, 72);
+  MakeColorBox(FPages[static_cast<size_t>(ATab)], clUiSeparator, ALeft, 8, 1, 72);
 }
 
 void TfrmMain::BuildRibbon() {
   FRibbon = MakePanel(this, gui::alTop, 128, clUiPanel);
   FTabBar = MakePanel(FRibbon, gui::alTop, 31, clUiPanel);
-  FTabBorder = MakePanel(FRibbon, gui::alTop, 1, clUiBorder);
+  FTabBorder = MakeColorBar(FRibbon, gui::alTop, 1, clUiBorder);
   FPageArea = MakePanel(FRibbon, gui::alClient, 0, clUiPanel);
   for (auto& page : FPages) {
     page = MakePanel(FPageArea, gui::alClient, 0, clUiPanel);
     page->Hide();
   }
 
-  FTabIndicator = FTabBar->Make<gui::TPanel>();
-  FTabIndicator->SetColor(clUiAmber);
-  FTabIndicator->SetBounds(18, 28, 60, 3);
+  FTabIndicator = MakeColorBox(FTabBar, clUiAmber, 18, 28, 60, 3);
 
   static constexpr const char* kTabs[] = {"Snapshots", "View", "Help"};
   int left = 18;
@@ -160,7 +156,7 @@ void TfrmMain::BuildRibbon() {
 
 void TfrmMain::BuildFooter() {
   FFooter = MakePanel(this, gui::alBottom, 50, clUiPanel);
-  FFooterBorder = MakePanel(FFooter, gui::alTop, 1, clUiBorder);
+  FFooterBorder = MakeColorBar(FFooter, gui::alTop, 1, clUiBorder);
   FFooter->OnResize = [this] { LayOutFooter(); };
 
   FStatusLabel = MakeFixedLabel(FFooter, "0 snapshots", 16, 17, 300, 16, 9, clUiTextSecondary);
@@ -217,7 +213,7 @@ void TfrmMain::BuildListCard(gui::TWinControl* ABody) {
   FListCount = MakeFixedLabel(header, "", header->ClientWidth() - 14 - 200, 13, 200, 16, 9, clUiTextFaint, 0,
                               gui::taRightJustify);
   FListCount->SetAnchors(gui::akRight | gui::akTop);
-  MakePanel(FListCard, gui::alTop, 1, clUiSeparator);
+  MakeColorBar(FListCard, gui::alTop, 1, clUiSeparator);
 
   FSnapshotsList = FListCard->Make<gui::TListView>();
   FSnapshotsList->SetAlign(gui::alClient);

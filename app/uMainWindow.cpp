@@ -90,6 +90,8 @@ void TfrmMain::FillList() {
 void TfrmMain::FillPickers() {
   const int oldCompare = FCbCompare->ItemIndex();
   const int oldWith = FCbWith->ItemIndex();
+  FCbCompare->BeginUpdate();
+  FCbWith->BeginUpdate();
   FCbCompare->Clear();
   FCbWith->Clear();
   for (const auto& meta : FSnapshots) {
@@ -97,6 +99,8 @@ void TfrmMain::FillPickers() {
     FCbCompare->Add(entry);
     FCbWith->Add(entry);
   }
+  FCbCompare->EndUpdate();
+  FCbWith->EndUpdate();
   const int count = static_cast<int>(FSnapshots.size());
   const TPickerIndexes indexes = PickerIndexesAfterFill(count, oldCompare, oldWith);
   FCbCompare->SetItemIndex(indexes.Compare);

@@ -14,6 +14,7 @@
 #include "ui/uUiCommandButton.h"
 #include "ui/uUiFlatButton.h"
 #include "ui/uUiHeaderBar.h"
+#include "gui/uColorBox.h"
 #include "gui/uComboBox.h"
 #include "gui/uForm.h"
 #include "gui/uLabel.h"
@@ -103,7 +104,7 @@ public:
   TFlatButton& CompareBottomButton() const { return *FBtnCompareBottom; }
   gui::TLabel& TabLabel(int ATab) const { return *FTabLabels[static_cast<size_t>(ATab)]; }
   gui::TPanel& Page(int ATab) const { return *FPages[static_cast<size_t>(ATab)]; }
-  gui::TPanel& TabIndicator() const { return *FTabIndicator; }
+  gui::TColorBox& TabIndicator() const { return *FTabIndicator; }
   TCommandButton& TakeSnapshotButton() const { return *FBtnTakeSnapshot; }
   TCommandButton& DeleteSnapshotsButton() const { return *FBtnDeleteSnapshots; }
   TCommandButton& OptionsButton() const { return *FBtnOptions; }
@@ -123,7 +124,7 @@ public:
   gui::TLabel& StatChanged() const { return *FStatChanged; }
   gui::TLabel& LastRow(int ARow) const { return *FLastRows[static_cast<size_t>(ARow)]; }
   gui::TLabel& LastRowName(int ARow) const { return *FLastRowNames[static_cast<size_t>(ARow)]; }
-  gui::TPanel& LastRowLine(int ARow) const { return *FLastRowLines[static_cast<size_t>(ARow)]; }
+  gui::TColorBox& LastRowLine(int ARow) const { return *FLastRowLines[static_cast<size_t>(ARow)]; }
   TFlatButton& OpenAgainButton() const { return *FBtnOpenAgain; }
   TFlatButton& LastFindButton() const { return *FBtnLastFind; }
 
@@ -153,8 +154,8 @@ private:
   THeaderBar* FHeader = nullptr;
   gui::TPanel* FRibbon = nullptr;
   gui::TPanel* FTabBar = nullptr;
-  gui::TPanel* FTabBorder = nullptr;
-  gui::TPanel* FTabIndicator = nullptr;
+  gui::TColorBox* FTabBorder = nullptr;
+  gui::TColorBox* FTabIndicator = nullptr;
   gui::TPanel* FPageArea = nullptr;
   std::array<gui::TPanel*, 3> FPages{};
   std::array<gui::TLabel*, 3> FTabLabels{};
@@ -171,7 +172,7 @@ private:
   gui::TLabel* FStatChanged = nullptr;
   std::array<gui::TLabel*, 4> FLastRows{};
   std::array<gui::TLabel*, 4> FLastRowNames{};
-  std::array<gui::TPanel*, 3> FLastRowLines{};
+  std::array<gui::TColorBox*, 3> FLastRowLines{};
   TFlatButton* FBtnOpenAgain = nullptr;
   TFlatButton* FBtnLastFind = nullptr;
   TLastComparison FLast;
@@ -181,7 +182,7 @@ private:
   gui::TLabel* FEmptyText = nullptr;
   TFlatButton* FEmptyButton = nullptr;
   gui::TPanel* FFooter = nullptr;
-  gui::TPanel* FFooterBorder = nullptr;
+  gui::TColorBox* FFooterBorder = nullptr;
   gui::TLabel* FStatusLabel = nullptr;
   gui::TLabel* FLblCompare = nullptr;
   gui::TComboBox* FCbCompare = nullptr;

@@ -30,6 +30,13 @@ void TComboBox::Add(std::string_view item) {
   ::SendMessageW(Handle(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
+void TComboBox::BeginUpdate() { ::SendMessageW(Handle(), WM_SETREDRAW, FALSE, 0); }
+
+void TComboBox::EndUpdate() {
+  ::SendMessageW(Handle(), WM_SETREDRAW, TRUE, 0);
+  ::InvalidateRect(Handle(), nullptr, TRUE);
+}
+
 int TComboBox::Count() const { return static_cast<int>(::SendMessageW(Handle(), CB_GETCOUNT, 0, 0)); }
 
 std::string TComboBox::Item(int index) const {

@@ -13,6 +13,9 @@ public:
 
   void Clear();
   void Add(std::string_view item);
+  // Around many Adds: the list neither redraws nor recounts its scroll bar after each.
+  void BeginUpdate();
+  void EndUpdate();
   int Count() const;
   std::string Item(int index) const;
   // -1 for no selection.

@@ -60,6 +60,13 @@ void TCustomControl::MouseUp(TMouseButton button, TShiftState shift, int x, int 
   if (wasPressed && ::PtInRect(&client, POINT{x, y})) Click();
 }
 
+bool TCustomControl::HasNonClientArea() const {
+  RECT window{}, client{};
+  ::GetWindowRect(Handle(), &window);
+  ::GetClientRect(Handle(), &client);
+  return window.right - window.left != client.right || window.bottom - window.top != client.bottom;
+}
+
 LRESULT TCustomControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_PAINT:
@@ -74,6 +81,11 @@ LRESULT TCustomControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_ERASEBKGND:
       return 1;
+    case WM_NCPAINT:
+      // Without a border or scroll bar there is nothing outside the client area to draw, and the
+      // system's drawing of nothing costs a device context per window.
+      if (!HasNonClientArea()) return 0;
+      break;
     case WM_CAPTURECHANGED:
       FLeftPressed = false;
       break;

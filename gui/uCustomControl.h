@@ -30,6 +30,7 @@ protected:
 
 private:
   void PaintBuffered();
+  bool HasNonClientArea() const;
   bool FLeftPressed = false;
 };
 

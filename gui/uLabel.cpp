@@ -5,6 +5,16 @@
 #include "gui/uWinControl.h"
 
 namespace hx::gui {
+namespace {
+
+// Measuring a text needs only a DC of the screen's resolution. One kept for the thread spares a
+// GetDC and ReleaseDC for every measure, which a window full of labels makes by the hundred.
+HDC MeasuringDc() {
+  thread_local const UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
+  return dc.get();
+}
+
+}  // namespace
 
 TLabel::TLabel(TWinControl* parent) : TGraphicControl(parent) {
   SetBounds(0, 0, 65, 17);
@@ -79,8 +89,7 @@ UINT TLabel::DrawFlags() const {
 
 void TLabel::AdjustSize() {
   if (!FAutoSize || Align() == alClient) return;
-  TWindowDc screen(nullptr);
-  TCanvas canvas(screen.get());
+  TCanvas canvas(MeasuringDc());
   canvas.SetFont(Font());
   const std::string text = Text().empty() ? std::string(" ") : Text();
   // A word-wrapped label keeps its width and grows or shrinks in height.

@@ -125,10 +125,14 @@ void SetFontPoints(gui::TFont& font, double points) {
 
 void SetFont(gui::TFont& font, double points, gui::TFontStyles style, gui::TColor color,
              std::string_view face) {
-  font.SetName(std::string(face));
-  SetFontPoints(font, points);
-  font.SetStyle(style);
-  font.SetColor(color);
+  // Made apart and assigned at once: whoever follows the font (a label measuring its text)
+  // hears of one change, not four.
+  gui::TFont wanted(font);
+  wanted.SetName(std::string(face));
+  SetFontPoints(wanted, points);
+  wanted.SetStyle(style);
+  wanted.SetColor(color);
+  font.Assign(wanted);
 }
 
 }  // namespace hx

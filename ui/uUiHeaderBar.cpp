@@ -1,6 +1,8 @@
 #include "uUiHeaderBar.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "ui/uUiCanvas.h"
 #include "ui/uUiDraw.h"
@@ -16,6 +18,29 @@ constexpr const char* StepNames[THeaderBar::StepCount] = {"Snapshot before", "Ma
 constexpr int MinStepsLeft = 440;
 
 int S(int n) { return ScalePx(n); }
+
+// The band's gradient, one colour per column, put down as one bitmap: a rectangle per column
+// costs a call into the graphics system each, which under Wine adds up to milliseconds.
+void PaintGradient(gui::TCanvas& target, int w, int h) {
+  if (w <= 0 || h <= 0) return;
+  std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
+  for (int x = 0; x < w; ++x) {
+    const COLORREF c = BlendColor(clUiDarkTeal, clUiTeal, static_cast<double>(x) / std::max(w - 1, 1));
+    pixels[static_cast<std::size_t>(x)] = (static_cast<std::uint32_t>(GetRValue(c)) << 16) |
+                                          (static_cast<std::uint32_t>(GetGValue(c)) << 8) | GetBValue(c);
+  }
+  for (int y = 1; y < h; ++y)
+    std::copy_n(pixels.begin(), w, pixels.begin() + static_cast<std::ptrdiff_t>(y) * w);
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(info.bmiHeader);
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = -h;  // top-down
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  ::SetDIBitsToDevice(target.Handle(), 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0,
+                      static_cast<UINT>(h), pixels.data(), &info, DIB_RGB_COLORS);
+}
 
 }  // namespace
 
@@ -68,9 +93,7 @@ void THeaderBar::MouseUp(gui::TMouseButton button, gui::TShiftState shift, int x
 void THeaderBar::Paint(gui::TCanvas& target) {
   const int w = Width();
   const int h = Height();
-  for (int x = 0; x < w; ++x)
-    target.FillRect({x, 0, x + 1, h},
-                    BlendColor(clUiDarkTeal, clUiTeal, static_cast<double>(x) / std::max(w - 1, 1)));
+  PaintGradient(target, w, h);
   TUiCanvas canvas(target);
   FLogo.Draw(canvas, S(18), (h - S(kLogoSize)) / 2, S(kLogoSize));
   SetCanvasFont(target, GetUiPpi(), 15, gui::fsBold);
