@@ -46,11 +46,6 @@ void TSnapshotBuilder::Open() {
 void TSnapshotBuilder::CreateDatabase() {
   for (const char* pragma : kWritePragmas) FConn.Exec(pragma);
   for (const char* table : kCreateTables) FConn.Exec(table);
-  // Rows arrive nearly in the indexes' order (the walks are depth-first in name order), so
-  // keeping the indexes while inserting costs the builder's thread little and spares Finish
-  // an index build that the walk would wait for.
-  for (const char* index : kCreateIndexes) FConn.Exec(index);
-  FIndexesLive = true;
   FSchemaCreated = true;
 }
 
@@ -222,21 +217,8 @@ void TSnapshotBuilder::Insert(TSqliteStatement& AStatement) {
   try {
     AStatement.Execute();
   } catch (const ESqliteError& e) {
-    if (e.Code() != SQLITE_CONSTRAINT || !FIndexesLive) RaiseWriteError(e);
-    // A row breaking a unique index: the rest go in without the indexes, and Finish fails
-    // building them, naming the duplicate exactly as a build at the end always has.
-    try {
-      DropIndexes();
-      AStatement.Execute();
-    } catch (const ESqliteError& again) {
-      RaiseWriteError(again);
-    }
+    RaiseWriteError(e);
   }
-}
-
-void TSnapshotBuilder::DropIndexes() {
-  FIndexesLive = false;
-  for (const char* index : kDropIndexes) FConn.Exec(index);
 }
 
 // The storage failures get the file's name; the rest (a constraint, say) are about the rows and
@@ -256,11 +238,9 @@ void TSnapshotBuilder::RaiseWriteError(const ESqliteError& e) const {
   }
 }
 
-// Nothing to do while the indexes kept up with the rows. Otherwise the unique index on the key
-// paths is what finds a duplicate; only when its build fails is the table searched for the
-// path to name.
+// The unique index on the key paths is what finds a duplicate; only when its build fails is the
+// table searched for the path to name, so a good capture sorts its key paths once.
 void TSnapshotBuilder::BuildIndexes() {
-  if (FIndexesLive) return;
   for (const char* index : kCreateIndexes) {
     try {
       FConn.Exec(index);

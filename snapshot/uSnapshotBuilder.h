@@ -1,7 +1,6 @@
 #pragma once
 // Writes one snapshot file. Rows go into a temporary file (the target path + ".tmp") inside one
-// transaction; the indexes exist from the start, so the builder's thread keeps them up to date
-// while the walk runs, and Finish commits, writes the meta row and moves the file to its final
+// transaction; Finish builds the indexes, writes the meta row and moves the file to its final
 // name. A builder destroyed before Finish completed throws the temporary file away, so a file
 // under a snapshot name is always complete.
 //
@@ -69,7 +68,6 @@ private:
   TTempFile FTemp;  // the target + ".tmp", discarded unless Finish moved it into place
   bool FSchemaCreated = false;
   bool FInTransaction = false;
-  bool FIndexesLive = false;  // created with the tables and not yet dropped after a duplicate
   bool FFinished = false;
   const TSnapshotScope* FScope;
   int64_t FNextRegKeyId = 1;
@@ -92,7 +90,6 @@ private:
   void CreateDatabase();
   void PrepareInserts();
   void BuildIndexes();
-  void DropIndexes();
   void CheckDuplicateKeys();
   void ReleaseStatements() noexcept;
   void WriteMeta(const TSnapshotMeta& AMeta);

@@ -37,14 +37,6 @@ const char* const kCreateIndexes[5] = {
     "CREATE UNIQUE INDEX IF NOT EXISTS idx_objects_key ON objects(kind, key COLLATE NOCASE)",
 };
 
-const char* const kDropIndexes[5] = {
-    "DROP INDEX IF EXISTS idx_reg_keys_path",
-    "DROP INDEX IF EXISTS idx_reg_values_name",
-    "DROP INDEX IF EXISTS idx_files_path",
-    "DROP INDEX IF EXISTS idx_reg_values_key",
-    "DROP INDEX IF EXISTS idx_objects_key",
-};
-
 const char* const kInsertRegKeySql = "INSERT INTO reg_keys(id, path) VALUES(:id, :path)";
 const char* const kInsertRegValueSql =
     "INSERT INTO reg_values(key_id, name, vtype, data) VALUES(:key_id, :name, :vtype, :data)";

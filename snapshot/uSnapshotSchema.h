@@ -19,9 +19,8 @@ inline constexpr std::string_view kSnapshotExtensions[] = {kSnapshotExtension, k
 extern const char* const kWritePragmas[5];
 // CREATE TABLE statements, in creation order.
 extern const char* const kCreateTables[6];
-// CREATE INDEX statements, in this order, and the statements dropping the same indexes.
+// CREATE INDEX statements, run once all data rows are in, in this order.
 extern const char* const kCreateIndexes[5];
-extern const char* const kDropIndexes[5];
 
 extern const char* const kInsertRegKeySql;
 extern const char* const kInsertRegValueSql;

@@ -2,7 +2,6 @@
 
 #include "platform/uFileOps.h"
 #include "platform/uFolderList.h"
-#include "platform/uRegistryApi.h"
 #include "snapshot/uSnapshotBuilder.h"
 #include "snapshot/uSqlite.h"
 #include "tests/support/uTempFolder.h"
@@ -135,62 +134,6 @@ TEST_F(SnapshotBuilder, DuplicateFilePathFailsWithTheDatabasesUniquenessError) {
   }
   EXPECT_FALSE(test::PathExists(temp));
   EXPECT_FALSE(test::PathExists(target));
-}
-
-// The indexes are kept while the rows go in, on the builder's thread: a duplicate that comes
-// after several batches, among rows that keep coming, still fails Finish with the message of
-// an index build at the end, and a capture without one passes SQLite's own check of its indexes.
-TEST_F(SnapshotBuilder, DuplicatesAmongManyRowsFailFinishAsAnIndexBuildAtTheEndWould) {
-  struct TCase {
-    const char* Duplicate;  // key, value or file
-    const char* Message;
-  };
-  const TCase cases[] = {
-      {"", ""},
-      {"key", "Duplicate registry key path recorded (2 times): HKEY_CURRENT_USER\\Software\\K5000"},
-      {"value", "UNIQUE constraint failed: reg_values.key_id, reg_values.name"},
-      {"file", "UNIQUE constraint failed: files.path"},
-  };
-  for (const TCase& c : cases) {
-    SCOPED_TRACE(c.Duplicate);
-    const std::string duplicate = c.Duplicate;
-    {
-      TSnapshotBuilder builder(target, "Many", &scope);
-      builder.Open();
-      for (int i = 0; i < 3 * static_cast<int>(TRowBatch::kMaxRows); ++i) {
-        int64_t id = 0;
-        const std::string number = std::to_string(i);
-        builder.AddRegistryKey("HKEY_CURRENT_USER\\Software\\K" + number, id);
-        builder.AddRegistryValue(id, "V", kRegSz, number);
-        builder.AddFile("C:\\F" + number, false, i, i, 0x20);
-        if (i != 5000) continue;
-        if (duplicate == "key") builder.AddRegistryKey("HKEY_CURRENT_USER\\SOFTWARE\\k5000", id);
-        if (duplicate == "value") builder.AddRegistryValue(id, "v", kRegSz, "again");
-        if (duplicate == "file") builder.AddFile("c:\\f5000", false, 1, 1, 0x20);
-      }
-      TSnapshotMeta meta = test::SampleMeta("Many");
-      if (duplicate.empty()) {
-        builder.Finish(meta);
-      } else {
-        try {
-          builder.Finish(meta);
-          ADD_FAILURE() << "finished with a duplicate";
-        } catch (const std::exception& e) {
-          EXPECT_STREQ(e.what(), c.Message);
-        }
-      }
-    }
-    EXPECT_FALSE(test::PathExists(temp));
-    if (!duplicate.empty()) {
-      EXPECT_FALSE(test::PathExists(target));
-      continue;
-    }
-    EXPECT_EQ(Rows(target, "PRAGMA integrity_check"), "ok");
-    EXPECT_EQ(Rows(target, "SELECT COUNT(*) FROM reg_keys INDEXED BY idx_reg_keys_path "
-                           "WHERE path >= 'hkey_current_user\\software\\k1' COLLATE NOCASE"),
-              std::to_string(3 * TRowBatch::kMaxRows - 1));
-    ASSERT_TRUE(DeleteFileAt(target));
-  }
 }
 
 TEST_F(SnapshotBuilder, AbandonedBuilderLeavesNothingAndStaleTempIsReplaced) {
