@@ -4,13 +4,15 @@
 // run. The scanner writes into a real snapshot file, Finish included. A third figure, the same
 // rows written by the builder without any walk, tells the database's share from the walk's.
 //
-// Usage: bench_file_walk.exe TREE_FOLDER [SNAPSHOT_FOLDER]
+// Usage: bench_file_walk.exe TREE_FOLDER [SNAPSHOT_FOLDER [scan|bare COUNT]]
+// The last form makes only that walk, COUNT times, for a profiler to watch.
 #include <windows.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <functional>
 #include <string>
@@ -108,7 +110,22 @@ int main(int argc, char** argv) {
     std::string tree = argv[1];
     while (tree.size() > 3 && tree.back() == '\\') tree.pop_back();
     const std::wstring wideTree = hx::Widen(tree);
-    const std::string target = (argc > 2 ? std::string(argv[2]) : TempFolder()) + "\\bench_file_walk.hxsnap";
+    const std::string target =
+        (argc > 2 && argv[2][0] ? std::string(argv[2]) : TempFolder()) + "\\bench_file_walk.hxsnap";
+    if (argc > 4) {
+      const bool scanOnly = std::string(argv[3]) == "scan";
+      for (int i = 0, count = std::max(1, std::atoi(argv[4])); i < count; ++i) {
+        int64_t walked = 0;
+        const double seconds = Seconds([&] {
+          if (scanOnly)
+            walked = ScanIntoSnapshot(tree, target);
+          else
+            BareWalk(wideTree, walked, nullptr);
+        });
+        std::printf("%s: %.3f s, %lld entries\n", argv[3], seconds, static_cast<long long>(walked));
+      }
+      return 0;
+    }
 
     int64_t entries = 0;
     std::vector<TRow> rows;

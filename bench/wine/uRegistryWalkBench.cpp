@@ -223,6 +223,9 @@ int main(int argc, char** argv) {
                   static_cast<unsigned long long>(counts.Keys), static_cast<unsigned long long>(counts.Values));
       std::fflush(stdout);
     }
+    const TMemory peak = PeakMemory();
+    std::printf("peak memory: working set %.1f MiB, pagefile %.1f MiB\n", peak.PeakWorkingSetMiB,
+                peak.PeakPagefileMiB);
     DeleteFileUtf8(snapshot);
     ::RemoveDirectoryW(hx::Widen(folder).c_str());
     return 0;
