@@ -50,9 +50,16 @@ export WINEPREFIX="$prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # run instead of it, so the work folder is the current one.
 snaps="Z:${work//\//\\}\\snaps"
 cli() { (cd "$work" && wine "$exe" "$@" </dev/null >"$work/out" 2>"$work/err"); }
+# The first Wine program after a server start also starts Wine's own services, which inherit its
+# output: a harmless one goes first, so that what they print (a crash report of one of them, say)
+# never lands in the snapshot command's output.
+start_server() { (cd "$work" && wine reg query 'HKCU\Software' </dev/null >/dev/null 2>&1); }
 take() {
+  start_server
   cli snapshot --name "$1" --registry all --apps all --folder "$snaps" || fail "snapshot $1 exited with $?"
-  head -n 1 "$work/out" | tr -d '\r'
+  local path
+  path="$(tr -d '\r' <"$work/out" | grep -m 1 '\.hxsnap$')" || fail "snapshot $1 printed no snapshot file"
+  printf '%s\n' "$path"
 }
 
 older="$(take Quiet1)" || exit 1
