@@ -165,6 +165,34 @@ int Order(const TCursor& A, const TCursor& B) {
   return CompareNoCase(A.Key(), B.Key());
 }
 
+// Walks two cursors side by side in key order, one step per row: AOlderOnly for a row only A
+// has, ANewerOnly for one only B has, ABoth for a pair with the same key; each is called with
+// the cursors standing on those rows, which move on afterwards.
+template <typename TOlderOnly, typename TNewerOnly, typename TBoth>
+void MergeWalk(TCursor& A, TCursor& B, TOlderOnly AOlderOnly, TNewerOnly ANewerOnly, TBoth ABoth) {
+  while (A.Has() || B.Has()) {
+    const int order = Order(A, B);
+    if (order < 0) {
+      AOlderOnly();
+      A.Next();
+    } else if (order > 0) {
+      ANewerOnly();
+      B.Next();
+    } else {
+      ABoth();
+      A.Next();
+      B.Next();
+    }
+  }
+}
+
+// Whether any of the columns AFirst to ALast differs between the two rows.
+bool RowsDiffer(const TCursor& A, const TCursor& B, int AFirst, int ALast, TCellRule ARule) {
+  for (int column = AFirst; column <= ALast; ++column)
+    if (CellsDiffer(A.Row(), column, B.Row(), column, ARule)) return true;
+  return false;
+}
+
 // The row of a rowid the walk noted; the files are read-only, so it is still there.
 TSqliteStatement& Fetch(TSqliteStatement& AQuery, int64_t AId, const std::string& APath) {
   AQuery.Reset();
@@ -209,25 +237,12 @@ void TSnapshotComparer::CompareFiles() {
   TRowidPairs modified;
   {
     TCursor a(older.Files, 1, older.Path, "files"), b(newer.Files, 1, newer.Path, "files");
-    while (a.Has() || b.Has()) {
-      const int order = Order(a, b);
-      if (order < 0) {
-        removed.push_back(a.Int(0));
-        a.Next();
-      } else if (order > 0) {
-        Deliver(OneSidedFileRow(dkAdded, b.Key(), FileFactsAt(b.Row(), 2)));
-        b.Next();
-      } else {
-        for (int column = 2; column <= 5; ++column) {
-          if (CellsDiffer(a.Row(), column, b.Row(), column, crNotEqual)) {
-            modified.emplace_back(a.Int(0), b.Int(0));
-            break;
-          }
-        }
-        a.Next();
-        b.Next();
-      }
-    }
+    MergeWalk(
+        a, b, [&] { removed.push_back(a.Int(0)); },
+        [&] { Deliver(OneSidedFileRow(dkAdded, b.Key(), FileFactsAt(b.Row(), 2))); },
+        [&] {
+          if (RowsDiffer(a, b, 2, 5, crNotEqual)) modified.emplace_back(a.Int(0), b.Int(0));
+        });
   }
   for (const int64_t id : removed) {
     const TSqliteStatement& row = Fetch(older.FileById, id, older.Path);
@@ -251,22 +266,17 @@ void TSnapshotComparer::CompareRegistry() {
   std::vector<TKeyPair> keys, newerOnly;  // the keys of the older file, and the newer file's others
   {
     TCursor a(older.Keys, 1, older.Path, "reg_keys"), b(newer.Keys, 1, newer.Path, "reg_keys");
-    while (a.Has() || b.Has()) {
-      const int order = Order(a, b);
-      if (order < 0) {
-        removedKeys.push_back(a.Int(0));
-        keys.push_back({a.Int(0), 0, false});
-        a.Next();
-      } else if (order > 0) {
-        Deliver(KeyRow(dkAdded, b.Key()));
-        newerOnly.push_back({0, b.Int(0), true});
-        b.Next();
-      } else {
-        keys.push_back({a.Int(0), b.Int(0), true});
-        a.Next();
-        b.Next();
-      }
-    }
+    MergeWalk(
+        a, b,
+        [&] {
+          removedKeys.push_back(a.Int(0));
+          keys.push_back({a.Int(0), 0, false});
+        },
+        [&] {
+          Deliver(KeyRow(dkAdded, b.Key()));
+          newerOnly.push_back({0, b.Int(0), true});
+        },
+        [&] { keys.push_back({a.Int(0), b.Int(0), true}); });
   }
 
   // The values are compared in key id order, the order they were written in: the older file's
@@ -356,25 +366,12 @@ void TSnapshotComparer::CompareObjects(const char* AKind, TDiffCategory ACategor
   {
     for (TWalkSide* side : {&older, &newer}) side->Objects.BindText(":kind", AKind);
     TCursor a(older.Objects, 1, older.Path, "objects"), b(newer.Objects, 1, newer.Path, "objects");
-    while (a.Has() || b.Has()) {
-      const int order = Order(a, b);
-      if (order < 0) {
-        removed.push_back(a.Int(0));
-        a.Next();
-      } else if (order > 0) {
-        Deliver(OneSidedObjectRow(ACategory, dkAdded, AKind, ObjectFactsAt(b.Row(), 2)));
-        b.Next();
-      } else {
-        for (int column = 2; column <= 6; ++column) {
-          if (CellsDiffer(a.Row(), column, b.Row(), column, crNullIsEmpty)) {
-            modified.emplace_back(a.Int(0), b.Int(0));
-            break;
-          }
-        }
-        a.Next();
-        b.Next();
-      }
-    }
+    MergeWalk(
+        a, b, [&] { removed.push_back(a.Int(0)); },
+        [&] { Deliver(OneSidedObjectRow(ACategory, dkAdded, AKind, ObjectFactsAt(b.Row(), 2))); },
+        [&] {
+          if (RowsDiffer(a, b, 2, 6, crNullIsEmpty)) modified.emplace_back(a.Int(0), b.Int(0));
+        });
   }
   for (const int64_t id : removed)
     Deliver(OneSidedObjectRow(ACategory, dkRemoved, AKind, ObjectFactsAt(Fetch(older.ObjectById, id, older.Path), 0)));

@@ -20,21 +20,21 @@ namespace {
 
 using TProposals = std::vector<std::pair<std::string, int64_t>>;
 
-struct TRowSpec {
+struct TChangedRow {
   TDiffCategory Category;
   std::string Item;
   std::string DetailType;  // "Key", "Folder", "File", or a value type
   TDiffHideReason Hidden = hrNone;
 };
 
-TRowSpec Key(std::string item) { return {dcRegistry, std::move(item), "Key"}; }
-TRowSpec Value(std::string item) { return {dcRegistry, std::move(item), "REG_SZ"}; }
-TRowSpec File(std::string item) { return {dcFiles, std::move(item), "File"}; }
-TRowSpec Folder(std::string item) { return {dcFiles, std::move(item), "Folder"}; }
+TChangedRow Key(std::string item) { return {dcRegistry, std::move(item), "Key"}; }
+TChangedRow Value(std::string item) { return {dcRegistry, std::move(item), "REG_SZ"}; }
+TChangedRow File(std::string item) { return {dcFiles, std::move(item), "File"}; }
+TChangedRow Folder(std::string item) { return {dcFiles, std::move(item), "Folder"}; }
 
-TDiffRow RowOf(const TRowSpec& spec) {
-  TDiffRow row(spec.Category, dkModified, "", "", spec.Item, spec.DetailType, "old", "new");
-  row.Hidden = spec.Hidden;
+TDiffRow RowOf(const TChangedRow& changed) {
+  TDiffRow row(changed.Category, dkModified, "", "", changed.Item, changed.DetailType, "old", "new");
+  row.Hidden = changed.Hidden;
   return row;
 }
 
@@ -46,7 +46,7 @@ TProposals ProposalsOf(const TNoiseCalibration& calibration) {
 
 struct TProposeCase {
   const char* Name;
-  std::vector<TRowSpec> Rows;
+  std::vector<TChangedRow> Rows;
   TProposals Proposals;
   int64_t Kept = 0;
   int64_t Objects = 0;
@@ -58,7 +58,7 @@ class NoiseProposerTest : public ::testing::TestWithParam<TProposeCase> {};
 
 TEST_P(NoiseProposerTest, ProposesWhatIsSafeAndCountsTheRest) {
   TNoiseProposer proposer({"D:\\Home\\Staff\\me\\"});
-  for (const TRowSpec& spec : GetParam().Rows) proposer.Add(RowOf(spec));
+  for (const TChangedRow& changed : GetParam().Rows) proposer.Add(RowOf(changed));
   const TNoiseCalibration calibration = proposer.Finish();
   EXPECT_EQ(ProposalsOf(calibration), GetParam().Proposals);
   EXPECT_EQ(calibration.KeptRows, GetParam().Kept);
@@ -151,16 +151,16 @@ TEST(NoiseProposerHardNames, EveryProposalHidesItsRowFromTheListItWasWrittenTo) 
     if (name.Text.empty() || name.Text.find('\\') != std::string::npos) continue;
     SCOPED_TRACE(name.Label);
     const std::string list = folder / (std::string(name.Label) + ".txt");
-    for (const TRowSpec& spec : {Key("HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor\\App\\" + name.Text),
+    for (const TChangedRow& changed : {Key("HKEY_LOCAL_MACHINE\\SOFTWARE\\Vendor\\App\\" + name.Text),
                                  File("C:\\ProgramData\\Vendor\\App\\" + name.Text)}) {
       TNoiseProposer proposer({});
-      proposer.Add(RowOf(spec));
+      proposer.Add(RowOf(changed));
       const TNoiseCalibration calibration = proposer.Finish();
       ASSERT_EQ(calibration.Proposals.size(), 1u);
       const std::string& pattern = calibration.Proposals[0].Pattern;
       for (char c : pattern) EXPECT_GE(static_cast<unsigned char>(c), 0x20u) << "a control code in the line";
       ApplyNoiseProposals(list, calibration.Proposals);
-      TDiffRow row = RowOf(spec);
+      TDiffRow row = RowOf(changed);
       TNoiseFilter(list).Classify(row);
       EXPECT_EQ(row.Hidden, hrBackground) << pattern;
       EXPECT_EQ(row.HideNote, "Your ignore list");
