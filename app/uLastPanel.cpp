@@ -42,7 +42,12 @@ void TfrmMain::BuildLastCard(gui::TWinControl* ABody) {
                             "No comparison yet. Pick two snapshots at the bottom of the window and click Compare.", 14,
                             56, 268, 60, 9, clUiTextSecondary, 0, gui::taLeftJustify);
   FLastEmpty->SetWordWrap(true);
+}
 
+// The numbers, rows and buttons exist only once there is a comparison to show: most starts have
+// none to show, and these are a good part of the windows a start would make.
+void TfrmMain::BuildLastBox() {
+  if (FLastBox) return;
   FLastBox = MakePanel(FLastCard, gui::alClient, 0, clUiPanel);
   FLastBox->OnResize = [this] { PlaceLastButtons(); };
 
@@ -77,7 +82,10 @@ void TfrmMain::BuildLastCard(gui::TWinControl* ABody) {
   FBtnLastFind->SetCaption("Find leftovers");
   FBtnLastFind->SetBounds(132, 214, 150, 30);
   FBtnLastFind->OnClick = [this] { FindLeftoversClick(); };
-  FLastBox->Hide();
+  // Made after the window was scaled: written at 96 PPI like the rest, then scaled on its own.
+  FLastBox->ChangeScale(GetUiPpi(), UiBasePpi);
+  FLastCard->Realign();
+  PlaceLastButtons();
 }
 
 void TfrmMain::PlaceLastButtons() {
@@ -98,9 +106,13 @@ void TfrmMain::PlaceLastButtons() {
 }
 
 void TfrmMain::UpdateLastPanel() {
-  FLastBox->SetVisible(FLast.Valid);
   FLastEmpty->SetVisible(!FLast.Valid);
-  if (!FLast.Valid) return;
+  if (!FLast.Valid) {
+    if (FLastBox) FLastBox->Hide();
+    return;
+  }
+  BuildLastBox();
+  FLastBox->Show();
   FStatAdded->SetCaption(CountText(FLast.Added));
   FStatRemoved->SetCaption(CountText(FLast.Removed));
   FStatChanged->SetCaption(CountText(FLast.Changed));

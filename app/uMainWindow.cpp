@@ -2,6 +2,8 @@
 #include "app/uMainWindow.h"
 
 #include "app/uSnapshotList.h"
+#include "settings/uSettings.h"
+#include "snapshot/uSnapshotListCache.h"
 #include "snapshot/uSnapshotStore.h"
 #include "ui/uUiBuilders.h"
 #include "ui/uUiPalette.h"
@@ -18,16 +20,25 @@ std::string TfrmMain::ListedFolder() {
 void TfrmMain::StartFirstListing() {
   // Reading the files and making the windows both mostly wait, each for its own answers; the
   // first RefreshList takes the outcome.
-  FFirstListing = std::async(std::launch::async, [folder = FSnapshotFolder] { return ListSnapshots(folder, nullptr); });
+  FListCache = std::make_unique<TSnapshotListCache>(SnapshotListCachePath(), FSnapshotFolder);
+  FFirstListing = std::async(std::launch::async, [folder = FSnapshotFolder, cache = FListCache.get()] {
+    return ListSnapshots(folder, nullptr, cache);
+  });
+}
+
+TSnapshotMetaList TfrmMain::ListFolder(const std::string& AFolder) {
+  if (!FListCache || FListCache->Folder() != AFolder)
+    FListCache = std::make_unique<TSnapshotListCache>(SnapshotListCachePath(), AFolder);
+  return ListSnapshots(AFolder, nullptr, FListCache.get());
 }
 
 void TfrmMain::RefreshList() {
   const std::string folder = ListedFolder();
   if (FFirstListing.valid()) {
     TSnapshotMetaList first = FFirstListing.get();
-    FSnapshots = folder == FSnapshotFolder ? std::move(first) : ListSnapshots(folder, nullptr);
+    FSnapshots = folder == FSnapshotFolder ? std::move(first) : ListFolder(folder);
   } else {
-    FSnapshots = ListSnapshots(folder, nullptr);
+    FSnapshots = ListFolder(folder);
   }
   FSnapshotFolder = folder;
   SortSnapshotList(FSnapshots);

@@ -6,11 +6,13 @@
 #include <array>
 #include <functional>
 #include <future>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "settings/uSettings.h"
+#include "snapshot/uSnapshotListCache.h"
 #include "ui/uUiCommandButton.h"
 #include "ui/uUiFlatButton.h"
 #include "ui/uUiHeaderBar.h"
@@ -118,7 +120,9 @@ public:
   TCommandButton& FindRegistryButton() const { return *FBtnFindRegistry; }
   gui::TPanel& LastCard() const { return *FLastCard; }
   gui::TLabel& LastEmpty() const { return *FLastEmpty; }
+  // The box of numbers, rows and buttons, made when the first comparison is shown.
   gui::TPanel& LastBox() const { return *FLastBox; }
+  bool LastBoxShown() const { return FLastBox && FLastBox->Visible(); }
   gui::TLabel& StatAdded() const { return *FStatAdded; }
   gui::TLabel& StatRemoved() const { return *FStatRemoved; }
   gui::TLabel& StatChanged() const { return *FStatChanged; }
@@ -132,10 +136,12 @@ private:
   // The snapshot folder of the settings, ending in a separator.
   static std::string ListedFolder();
   void StartFirstListing();
+  TSnapshotMetaList ListFolder(const std::string& AFolder);
   void BuildRibbon();
   void BuildFooter();
   void BuildBody();
   void BuildLastCard(gui::TWinControl* ABody);
+  void BuildLastBox();
   void BuildListCard(gui::TWinControl* ABody);
   TCommandButton* AddCommand(int ATab, std::string_view ACaption, std::string_view AIcon, int ALeft, bool AProminent,
                              void (TfrmMain::*ACommand)());
@@ -206,6 +212,8 @@ private:
   TCommandButton* FBtnAbout = nullptr;
   TSnapshotMetaList FSnapshots;
   std::string FSnapshotFolder;
+  // What the listings of the snapshot folder read from its files; used by one listing at a time.
+  std::unique_ptr<TSnapshotListCache> FListCache;
   // The first listing of the folder, read on another thread while the window is built.
   std::future<TSnapshotMetaList> FFirstListing;
   bool FGroupSnapshots = true;

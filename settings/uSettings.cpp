@@ -123,6 +123,8 @@ std::string AppDataFolder() {
 
 std::string IgnoreListPath() { return Join(DataFolderNamed("Halvexa"), "ignore-list.txt"); }
 
+std::string SnapshotListCachePath() { return Join(DataFolderNamed("Halvexa"), "snapshot-list.cache"); }
+
 std::string SettingsFileName() { return SettingsFileIn(AppDataFolder()); }
 
 std::string DocumentsFolder() {

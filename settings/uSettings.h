@@ -16,6 +16,9 @@ std::string AppDataFolder();
 // AppDataFolder's path + "\ignore-list.txt". The folder is not created: reading a missing list
 // must leave no trace on the machine that the next comparison would report.
 std::string IgnoreListPath();
+// AppDataFolder + "\snapshot-list.cache": what the main window's list last read from the
+// snapshot files. Not created: a cache that cannot be written is simply not written.
+std::string SnapshotListCachePath();
 // AppDataFolder + "\settings.ini".
 std::string SettingsFileName();
 // %USERPROFILE%\Documents, else the shell's Documents folder; always with a trailing delimiter.

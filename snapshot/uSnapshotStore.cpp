@@ -6,6 +6,7 @@
 #include <atomic>
 #include <exception>
 #include <optional>
+#include <set>
 #include <thread>
 
 #include "model/uUtil.h"
@@ -13,6 +14,7 @@
 #include "platform/uFileStream.h"
 #include "platform/uFolderList.h"
 #include "platform/uTextCompare.h"
+#include "snapshot/uSnapshotListCache.h"
 #include "snapshot/uSnapshotSchema.h"
 
 namespace hx {
@@ -164,6 +166,8 @@ namespace {
 // meanwhile. The thread pays for itself only from a handful of files on.
 constexpr std::size_t kListHelperThreads = 1;
 constexpr std::size_t kFilesPerListThread = 8;
+// Three seconds in file-time units: more than the coarsest clock a snapshot folder may have.
+constexpr int64_t kRecentWriteTicks = 30000000;
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
   if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) return folder + name;
@@ -172,54 +176,86 @@ std::string JoinPath(const std::string& folder, const std::string& name) {
 
 }  // namespace
 
-TSnapshotMetaList ListSnapshots(const std::string& folder, std::vector<std::string>* messages) {
+TSnapshotMetaList ListSnapshots(const std::string& folder, std::vector<std::string>* messages,
+                                TSnapshotListCache* cache) {
   TSnapshotMetaList result;
   if (!DirectoryExists(folder)) return result;
 
-  std::vector<std::string> names;
+  std::vector<TFolderFile> files;
   std::string error;
-  if (!ListFileNames(folder, names, error)) {
+  if (!ListFolderFiles(folder, files, error)) {
     if (messages != nullptr) messages->push_back("Could not read the snapshot folder: " + error);
     return result;
   }
+  // Whatever was written from this moment on may still change within one tick of the file clock.
+  const int64_t recentFrom = FolderFileTimeNow() - kRecentWriteTicks;
+  if (cache != nullptr && cache->Folder() != folder) cache = nullptr;
 
-  std::vector<std::string> paths;
+  std::vector<const TFolderFile*> snapshots;
   for (std::string_view extension : kSnapshotExtensions)
-    for (const std::string& name : names)
-      if (EndsTextAscii(name, extension)) paths.push_back(JoinPath(folder, name));
-  std::stable_sort(paths.begin(), paths.end(),
-                   [](const std::string& a, const std::string& b) { return CompareTextLocale(a, b) < 0; });
+    for (const TFolderFile& file : files)
+      if (EndsTextAscii(file.Name, extension)) snapshots.push_back(&file);
+  std::vector<std::string> paths;
+  for (const TFolderFile* file : snapshots) paths.push_back(JoinPath(folder, file->Name));
+  std::vector<std::size_t> order(paths.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return CompareTextLocale(paths[a], paths[b]) < 0; });
 
-  // Each file is read on one of a few threads; the outcomes are then taken in the files' order,
-  // so that the list and the messages are the same as one thread reading them in turn.
+  // Each file the cache does not know is read on one of a few threads; the outcomes are then
+  // taken in the files' order, so that the list and the messages are the same as one thread
+  // reading them in turn.
   struct TOutcome {
+    const TFolderFile* File = nullptr;
+    std::string Path;
     std::unique_ptr<TSnapshotMeta> Meta;
     std::exception_ptr Error;
+    bool Read = false;
   };
-  std::vector<TOutcome> outcomes(paths.size());
+  std::vector<TOutcome> outcomes(order.size());
+  std::vector<std::size_t> unread;
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    TOutcome& outcome = outcomes[i];
+    outcome.File = snapshots[order[i]];
+    outcome.Path = std::move(paths[order[i]]);
+    if (cache != nullptr) outcome.Meta = cache->Find(outcome.File->Name, outcome.File->Size, outcome.File->WriteTime);
+    if (!outcome.Meta) unread.push_back(i);
+  }
   std::atomic<std::size_t> next{0};
   auto readFiles = [&] {
-    for (std::size_t i; (i = next.fetch_add(1)) < paths.size();) {
+    for (std::size_t i; (i = next.fetch_add(1)) < unread.size();) {
+      TOutcome& outcome = outcomes[unread[i]];
+      outcome.Read = true;
       try {
-        outcomes[i].Meta = ReadSnapshotMeta(paths[i]);
+        outcome.Meta = ReadSnapshotMeta(outcome.Path);
       } catch (...) {
-        outcomes[i].Error = std::current_exception();
+        outcome.Error = std::current_exception();
       }
     }
   };
-  const std::size_t helpers = std::min<std::size_t>(kListHelperThreads, paths.size() / kFilesPerListThread);
+  const std::size_t helpers = std::min<std::size_t>(kListHelperThreads, unread.size() / kFilesPerListThread);
   std::vector<std::thread> threads;
   for (std::size_t t = 0; t < helpers; ++t) threads.emplace_back(readFiles);
   readFiles();
   for (std::thread& thread : threads) thread.join();
 
-  for (std::size_t i = 0; i < paths.size(); ++i) {
+  std::set<std::string> listed;
+  for (TOutcome& outcome : outcomes) {
     try {
-      if (outcomes[i].Error) std::rethrow_exception(outcomes[i].Error);
-      result.push_back(std::move(outcomes[i].Meta));
+      if (outcome.Error) std::rethrow_exception(outcome.Error);
+      if (cache != nullptr) {
+        listed.insert(outcome.File->Name);
+        if (outcome.Read)
+          cache->Remember(outcome.File->Name, outcome.File->Size, outcome.File->WriteTime, recentFrom, *outcome.Meta);
+      }
+      result.push_back(std::move(outcome.Meta));
     } catch (const std::exception& e) {
-      if (messages != nullptr) messages->push_back(Format("Skipped %s: %s", ExtractFileName(paths[i]).c_str(), e.what()));
+      if (messages != nullptr) messages->push_back(Format("Skipped %s: %s", ExtractFileName(outcome.Path).c_str(), e.what()));
     }
+  }
+  if (cache != nullptr) {
+    cache->KeepOnly(listed);
+    cache->Save();
   }
   return result;
 }

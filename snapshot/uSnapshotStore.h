@@ -16,8 +16,12 @@ namespace hx {
 
 TSqliteConnection OpenSnapshotReadOnly(const std::string& path);
 std::unique_ptr<TSnapshotMeta> ReadSnapshotMeta(const std::string& path);
-// Problems are appended to messages when it is given.
-TSnapshotMetaList ListSnapshots(const std::string& folder, std::vector<std::string>* messages);
+class TSnapshotListCache;
+
+// Problems are appended to messages when it is given. With a cache of the same folder, files the
+// cache knows are not opened, and the cache learns (and saves) what the others held.
+TSnapshotMetaList ListSnapshots(const std::string& folder, std::vector<std::string>* messages,
+                                TSnapshotListCache* cache = nullptr);
 
 // The name under which a reader hands path to SQLite (to open it or to ATTACH it): a URI that
 // asks for an immutable file when the file is in WAL mode. Fails, naming the file, when a WAL

@@ -25,7 +25,7 @@ std::string SystemMessage(DWORD code) {
 
 }  // namespace
 
-bool ListFileNames(std::string_view folder, std::vector<std::string>& names, std::string& error) {
+bool ListFolderFiles(std::string_view folder, std::vector<TFolderFile>& files, std::string& error) {
   std::string pattern(folder);
   if (!pattern.empty() && pattern.back() != '\\' && pattern.back() != '/') pattern += '\\';
   pattern += '*';
@@ -36,23 +36,34 @@ bool ListFileNames(std::string_view folder, std::vector<std::string>& names, std
     DWORD code = ::GetLastError();
     // Only a drive root can be truly empty; every other folder lists "." and "..".
     if (code == ERROR_FILE_NOT_FOUND) {
-      names.clear();
+      files.clear();
       return true;
     }
     error = SystemMessage(code);
     return false;
   }
-  std::vector<std::string> listed;
+  std::vector<TFolderFile> listed;
   do {
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) listed.push_back(Narrow(found.cFileName));
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      listed.push_back({Narrow(found.cFileName),
+                        static_cast<int64_t>(uint64_t(found.nFileSizeHigh) << 32 | found.nFileSizeLow),
+                        static_cast<int64_t>(uint64_t(found.ftLastWriteTime.dwHighDateTime) << 32 |
+                                             found.ftLastWriteTime.dwLowDateTime)});
+    }
   } while (::FindNextFileW(find.get(), &found));
   // A listing cut short is an error, not a shorter folder.
   if (DWORD code = ::GetLastError(); code != ERROR_NO_MORE_FILES) {
     error = SystemMessage(code);
     return false;
   }
-  names = std::move(listed);
+  files = std::move(listed);
   return true;
+}
+
+int64_t FolderFileTimeNow() {
+  FILETIME now;
+  ::GetSystemTimeAsFileTime(&now);
+  return static_cast<int64_t>(uint64_t(now.dwHighDateTime) << 32 | now.dwLowDateTime);
 }
 
 }  // namespace hx

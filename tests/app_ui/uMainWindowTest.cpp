@@ -143,7 +143,7 @@ TEST_F(MainWindow, AnEmptyFolderShowsTheEmptyPanelAndDisablesWhatNeedsASnapshot)
   EXPECT_FALSE(form.ComparePicker().Enabled());
   EXPECT_EQ(form.ComparePicker().ItemIndex(), -1);
   EXPECT_TRUE(form.LastEmpty().Visible());
-  EXPECT_FALSE(form.LastBox().Visible());
+  EXPECT_FALSE(form.LastBoxShown());
   EXPECT_EQ(form.SelectedSnapshot(), nullptr);
 
   // The empty panel's parts are centred and stacked with their gaps.
@@ -258,7 +258,7 @@ TEST_F(MainWindow, CompareRunsOlderToNewerFillsTheCardAndAsksAboutDifferentItems
   EXPECT_EQ(saved.PathB, built.After.FilePath);
   EXPECT_EQ(saved.Added + saved.Removed + saved.Changed + saved.Hidden, rows);
   EXPECT_EQ(saved.ProgramName, "Beta Viewer 3.0 (x64)");
-  EXPECT_TRUE(form.LastBox().Visible());
+  EXPECT_TRUE(form.LastBoxShown());
   EXPECT_FALSE(form.LastEmpty().Visible());
   EXPECT_EQ(form.StatAdded().Caption(), CountText(saved.Added));
   EXPECT_EQ(form.LastRow(0).Caption(), "Before install (" + Minutes(9, 15) + ")");
