@@ -9,6 +9,7 @@
 #include "gui/uApplication.h"
 #include "gui/uForm.h"
 #include "model/uErrors.h"
+#include "platform/win32/uWin32Lazy.h"
 #include "platform/win32/uWin32Text.h"
 
 namespace hx::gui {
@@ -70,7 +71,10 @@ std::string ItemPath(IShellItem* item) {
 void SetStartFolder(IFileDialog* dialog, const std::string& folder) {
   if (!FolderExists(folder)) return;
   TComPtr<IShellItem> item;
-  if (SUCCEEDED(::SHCreateItemFromParsingName(Widen(folder).c_str(), nullptr, IID_PPV_ARGS(item.put())))) {
+  static const TLazyFunction<decltype(::SHCreateItemFromParsingName)> createItem(L"shell32.dll",
+                                                                                "SHCreateItemFromParsingName");
+  if (createItem.Get() &&
+      SUCCEEDED(createItem.Get()(Widen(folder).c_str(), nullptr, IID_PPV_ARGS(item.put())))) {
     dialog->SetFolder(item.get());
   }
 }
@@ -191,7 +195,9 @@ void RealShellOpen(const TShellRequest& request) {
   info.lpFile = file.c_str();
   info.lpParameters = parameters.empty() ? nullptr : parameters.c_str();
   info.nShow = SW_SHOWNORMAL;
-  if (!::ShellExecuteExW(&info)) {
+  static const TLazyFunction<decltype(::ShellExecuteExW)> shellExecute(L"shell32.dll", "ShellExecuteExW");
+  if (!shellExecute.Get()) throw Exception("\"" + request.File + "\" could not be opened: the shell is missing.");
+  if (!shellExecute.Get()(&info)) {
     throw Exception("\"" + request.File + "\" could not be opened: " + SystemMessage(::GetLastError()));
   }
 }

@@ -56,9 +56,9 @@ const Gdiplus::Font* TUiCanvas::CurrentFont() {
   if (!FFont || FMadeFrom.Name() != font.Name() || FMadeFrom.Height() != font.Height() ||
       FMadeFrom.Style() != font.Style()) {
     FMadeFrom = Font();
-    FFont = CreateUiFont(FMadeFrom);
+    FFont = SharedUiFont(FMadeFrom);
   }
-  return FFont.get();
+  return FFont;
 }
 
 int TUiCanvas::TextWidth(std::string_view text) {

@@ -59,7 +59,7 @@ private:
   TOriginMove FOrigin;
   Gdiplus::Graphics FGraphics;
   gui::TFont FMadeFrom;
-  std::unique_ptr<Gdiplus::Font> FFont;
+  const Gdiplus::Font* FFont = nullptr;
 };
 
 Gdiplus::Color ToGdiplus(TColor color);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <tuple>
 #include <vector>
 
 #include "platform/win32/uWin32Text.h"
@@ -108,6 +109,34 @@ std::unique_ptr<Gdiplus::Font> CreateUiFont(std::string_view face, int pixels,
 
 std::unique_ptr<Gdiplus::Font> CreateUiFont(const gui::TFont& font) {
   return CreateUiFont(font.Name(), -font.Height(), font.Style());
+}
+
+namespace {
+
+struct TSharedFonts {
+  std::mutex Lock;
+  std::map<std::tuple<std::string, int, gui::TFontStyles>, std::unique_ptr<Gdiplus::Font>> Fonts;
+};
+
+TSharedFonts& SharedFonts() {
+  static TSharedFonts fonts;
+  return fonts;
+}
+
+}  // namespace
+
+const Gdiplus::Font* SharedUiFont(const gui::TFont& font) {
+  TSharedFonts& shared = SharedFonts();
+  std::lock_guard guard(shared.Lock);
+  auto& slot = shared.Fonts[{font.Name(), font.Height(), font.Style()}];
+  if (!slot) slot = CreateUiFont(font);
+  return slot.get();
+}
+
+void ReleaseSharedUiFonts() noexcept {
+  TSharedFonts& shared = SharedFonts();
+  std::lock_guard guard(shared.Lock);
+  shared.Fonts.clear();
 }
 
 void SetCanvasFont(gui::TCanvas& canvas, int ppi, double points, gui::TFontStyles style,

@@ -32,6 +32,13 @@ std::unique_ptr<Gdiplus::Font> CreateUiFont(std::string_view face, int pixels,
 // The same for a toolkit font description.
 std::unique_ptr<Gdiplus::Font> CreateUiFont(const gui::TFont& font);
 
+// The same font, made once per process and kept: making a GDI+ font looks its family up among
+// the installed fonts, which under Wine is a walk over all of them, and a window's first paint
+// asks for the same few fonts dozens of times. Kept until ReleaseSharedUiFonts, which the GDI+
+// session calls before the library ends. Null when no font could be made.
+const Gdiplus::Font* SharedUiFont(const gui::TFont& font);
+void ReleaseSharedUiFonts() noexcept;
+
 // The canvas font: face, height -(points * ppi / 72, rounded), style.
 void SetCanvasFont(gui::TCanvas& canvas, int ppi, double points, gui::TFontStyles style,
                    std::string_view face = UiFontFace);

@@ -1,6 +1,7 @@
 #include "uUiGdiplus.h"
 
 #include "model/uErrors.h"
+#include "ui/uUiFonts.h"
 #include "ui/uUiIcon.h"
 
 namespace hx {
@@ -14,6 +15,7 @@ TGdiplusSession::TGdiplusSession() {
 TGdiplusSession::~TGdiplusSession() {
   // Images kept for later paints must not outlive the library that made them.
   ReleaseDecodedIcons();
+  ReleaseSharedUiFonts();
   Gdiplus::GdiplusShutdown(FToken);
 }
 

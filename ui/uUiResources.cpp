@@ -2,6 +2,7 @@
 
 #include <shlwapi.h>
 
+#include "platform/win32/uWin32Lazy.h"
 #include "platform/win32/uWin32Text.h"
 
 namespace hx {
@@ -14,7 +15,9 @@ TStreamPtr FindRcData(std::string_view name) {
   DWORD size = ::SizeofResource(nullptr, info);
   const void* data = loaded ? ::LockResource(loaded) : nullptr;
   if (!data) return nullptr;
-  return TStreamPtr(::SHCreateMemStream(static_cast<const BYTE*>(data), size));
+  static const TLazyFunction<decltype(::SHCreateMemStream)> memoryStream(L"shlwapi.dll", "SHCreateMemStream");
+  if (!memoryStream.Get()) return nullptr;
+  return TStreamPtr(memoryStream.Get()(static_cast<const BYTE*>(data), size));
 }
 
 }  // namespace hx

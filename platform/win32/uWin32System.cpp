@@ -14,6 +14,7 @@
 
 #include "platform/win32/uWin32FileTime.h"
 #include "platform/win32/uWin32Handles.h"
+#include "platform/win32/uWin32Lazy.h"
 #include "platform/win32/uWin32Text.h"
 
 namespace hx {
@@ -23,8 +24,20 @@ struct WtsMemoryTraits {
   using handle_type = LPWSTR;
   static handle_type Invalid() noexcept { return nullptr; }
   static bool IsValid(handle_type h) noexcept { return h != nullptr; }
-  static void Close(handle_type h) noexcept { ::WTSFreeMemory(h); }
+  static void Close(handle_type h) noexcept;
 };
+
+// Asked for only when a snapshot is taken, so the library is not loaded at every start.
+const TLazyFunction<decltype(::WTSQuerySessionInformationW)>& WtsQuery() {
+  static const TLazyFunction<decltype(::WTSQuerySessionInformationW)> query(L"wtsapi32.dll",
+                                                                            "WTSQuerySessionInformationW");
+  return query;
+}
+
+void WtsMemoryTraits::Close(handle_type h) noexcept {
+  static const TLazyFunction<decltype(::WTSFreeMemory)> release(L"wtsapi32.dll", "WTSFreeMemory");
+  if (release.Get()) release.Get()(h);
+}
 
 // For the calls that return the length written (without the terminator) when the buffer was
 // big enough, and the size needed (with it) when it was not. The value may grow between two
@@ -94,7 +107,8 @@ std::string TWin32SystemFacts::ProcessUserName() {
 std::string TWin32SystemFacts::SessionUserName() {
   LPWSTR raw = nullptr;
   DWORD bytes = 0;
-  if (!::WTSQuerySessionInformationW(WTS_CURRENT_SERVER_HANDLE, WTS_CURRENT_SESSION, WTSUserName, &raw, &bytes))
+  if (!WtsQuery().Get() ||
+      !WtsQuery().Get()(WTS_CURRENT_SERVER_HANDLE, WTS_CURRENT_SESSION, WTSUserName, &raw, &bytes))
     return {};
   UniqueHandle<WtsMemoryTraits> owned(raw);
   if (!owned) return {};
@@ -155,7 +169,9 @@ std::string TWin32SystemFacts::TempFolder() {
 
 std::string TWin32SystemFacts::KnownFolder(TKnownFolder folder) {
   wchar_t buffer[MAX_PATH];
-  if (::SHGetFolderPathW(nullptr, CsidlOf(folder), nullptr, SHGFP_TYPE_CURRENT, buffer) != S_OK) return {};
+  static const TLazyFunction<decltype(::SHGetFolderPathW)> folderPath(L"shell32.dll", "SHGetFolderPathW");
+  if (!folderPath.Get() || folderPath.Get()(nullptr, CsidlOf(folder), nullptr, SHGFP_TYPE_CURRENT, buffer) != S_OK)
+    return {};
   return Narrow(buffer);
 }
 
