@@ -49,6 +49,12 @@ void TfrmMain::BuildLastCard(gui::TWinControl* ABody) {
 void TfrmMain::BuildLastBox() {
   if (FLastBox) return;
   FLastBox = MakePanel(FLastCard, gui::alClient, 0, clUiPanel);
+  // Written at 96 PPI like the rest of the window and scaled once at the end, fonts included:
+  // what is made in the box takes its font from the box, so the box starts from the font the
+  // window had before it was scaled.
+  gui::TFont unscaled(FLastBox->Font());
+  unscaled.Scale(UiBasePpi, GetUiPpi());
+  FLastBox->Font().Assign(unscaled);
   FLastBox->OnResize = [this] { PlaceLastButtons(); };
 
   gui::TLabel** numbers[3] = {&FStatAdded, &FStatRemoved, &FStatChanged};
@@ -82,7 +88,6 @@ void TfrmMain::BuildLastBox() {
   FBtnLastFind->SetCaption("Find leftovers");
   FBtnLastFind->SetBounds(132, 214, 150, 30);
   FBtnLastFind->OnClick = [this] { FindLeftoversClick(); };
-  // Made after the window was scaled: written at 96 PPI like the rest, then scaled on its own.
   FLastBox->ChangeScale(GetUiPpi(), UiBasePpi);
   FLastCard->Realign();
   PlaceLastButtons();

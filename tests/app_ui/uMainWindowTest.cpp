@@ -18,6 +18,7 @@
 #include "compare/window/uCompare.h"
 #include "regfind/window/uRegFind.h"
 #include "settings/uSettings.h"
+#include "ui/uUiFonts.h"
 #include "ui/uUiScale.h"
 #include "ui/uWorkWindow.h"
 #include "viewer/window/uViewSnapshot.h"
@@ -348,6 +349,13 @@ TEST_F(MainWindow, AShortWindowHidesTheRowsThatWouldReachTheButtons) {
   last.Save();
   TfrmMain& form = Open();
   gui::TPanel& box = form.LastBox();
+  // The box is made after the window was scaled (test_app_ui_144 runs this at 144 PPI): its
+  // measures and fonts must come out as those of a box made with the window.
+  EXPECT_EQ(form.StatAdded().Width(), ScalePx(82));
+  EXPECT_EQ(form.StatAdded().Font().Height(), -ScalePx(FontPixels(14, UiBasePpi)));
+  EXPECT_EQ(form.LastRow(0).Font().Height(), -ScalePx(FontPixels(9, UiBasePpi)));
+  EXPECT_EQ(form.LastRowName(0).Font().Height(), -ScalePx(FontPixels(9, UiBasePpi)));
+  EXPECT_EQ(form.OpenAgainButton().Height(), ScalePx(30));
   EXPECT_EQ(form.OpenAgainButton().Top(), ScalePx(214));
   for (int row = 0; row < 4; ++row) EXPECT_TRUE(form.LastRow(row).Visible()) << row;
   for (int height : {ScalePx(200), ScalePx(160), ScalePx(60)}) {
