@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "platform/uFileOps.h"
-#include "platform/uFolderList.h"
 #include "platform/uTempFile.h"
 #include "snapshot/uSnapshotSchema.h"
 
@@ -95,11 +94,6 @@ bool ReadMeta(TReader& in, TSnapshotMeta& meta) {
   return IsValidDateTime(meta.CreatedLocal);
 }
 
-std::string JoinedPath(const std::string& folder, const std::string& name) {
-  if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) return folder + name;
-  return folder + kPathSeparator + name;
-}
-
 }  // namespace
 
 TSnapshotListCache::TSnapshotListCache(std::string APath, std::string AFolder)
@@ -130,7 +124,6 @@ std::unique_ptr<TSnapshotMeta> TSnapshotListCache::Find(const std::string& AName
   const auto found = FEntries.find(AName);
   if (found == FEntries.end() || found->second.Size != ASize || found->second.WriteTime != AWriteTime) return nullptr;
   auto meta = std::make_unique<TSnapshotMeta>(found->second.Meta);
-  meta->FilePath = JoinedPath(FFolder, AName);
   meta->SizeBytes = ASize;
   return meta;
 }

@@ -29,8 +29,8 @@ public:
 
   const std::string& Folder() const { return FFolder; }
 
-  // The meta of the file named AName in the folder, with FilePath and SizeBytes filled; null
-  // when the cache has nothing for that name, size and write time.
+  // The meta of the file named AName in the folder, with SizeBytes filled but not FilePath;
+  // null when the cache has nothing for that name, size and write time.
   std::unique_ptr<TSnapshotMeta> Find(const std::string& AName, int64_t ASize, int64_t AWriteTime) const;
   // Remembers what was read from a file, unless it was written at or after ARecentFrom.
   void Remember(const std::string& AName, int64_t ASize, int64_t AWriteTime, int64_t ARecentFrom,

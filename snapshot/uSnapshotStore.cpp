@@ -219,7 +219,10 @@ TSnapshotMetaList ListSnapshots(const std::string& folder, std::vector<std::stri
     outcome.File = snapshots[order[i]];
     outcome.Path = std::move(paths[order[i]]);
     if (cache != nullptr) outcome.Meta = cache->Find(outcome.File->Name, outcome.File->Size, outcome.File->WriteTime);
-    if (!outcome.Meta) unread.push_back(i);
+    if (outcome.Meta)
+      outcome.Meta->FilePath = outcome.Path;
+    else
+      unread.push_back(i);
   }
   std::atomic<std::size_t> next{0};
   auto readFiles = [&] {
