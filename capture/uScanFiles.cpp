@@ -50,24 +50,84 @@ std::string_view ParentFolder(std::string_view path) {
   return split == std::string_view::npos ? std::string_view() : path.substr(0, split);
 }
 
-// One folder being listed. The walk keeps a stack of these instead of recursing, so that a
+// What the walk does with one entry of a folder.
+enum class TEntryKind : uint8_t { Duplicate, Excluded, Record, Enter };
+
+}  // namespace
+
+// One folder listed to its end.
+struct TFileScanner::TFolderRead {
+  int32_t OpenCode = kErrorSuccess;
+  bool Listed = false;            // false: the folder gave nothing (a warning is due unless OpenCode is 0 or 2)
+  std::vector<TDirEntry> Entries;  // in listing order, "." and ".." left out
+  // Per entry: an entry before it has the same name apart from letter case.
+  std::vector<bool> Duplicate;
+  int32_t EndCode = kErrorNoMoreFiles;  // anything else cut the listing short
+};
+
+class TFileScanner::TFolderReader {
+public:
+  using TTask = std::string;  // the folder, as recorded
+  using TResult = TFolderRead;
+
+  explicit TFolderReader(IFileSystem& AFileSystem) : FFileSystem(&AFileSystem) {}
+
+  TFolderRead Read(const std::string& folder) const {
+    TFolderRead read;
+    std::unique_ptr<IDirListing> listing;
+    read.OpenCode = FFileSystem->OpenListing(ListingPattern(folder), listing);
+    if (read.OpenCode != kErrorSuccess || !listing) return read;
+    read.Listed = true;
+    TOrdinalTextList names(true, TOrdinalTextList::dupIgnore);
+    TDirEntry entry;
+    for (;;) {
+      if (const int32_t code = listing->Next(entry); code != kErrorSuccess) {
+        read.EndCode = code;
+        break;
+      }
+      if (entry.Name == "." || entry.Name == "..") continue;
+      const int known = names.Count();
+      names.Add(entry.Name);
+      read.Duplicate.push_back(names.Count() == known);
+      read.Entries.push_back(std::move(entry));
+    }
+    return read;
+  }
+
+  static std::size_t Bytes(const TFolderRead& read) {
+    std::size_t bytes = sizeof read + read.Duplicate.size() / 8;
+    for (const TDirEntry& entry : read.Entries) bytes += sizeof entry + entry.Name.capacity();
+    return bytes;
+  }
+
+private:
+  IFileSystem* FFileSystem;
+};
+
+namespace {
+
+// One folder being recorded. The walk keeps a stack of these instead of recursing, so that a
 // tree as deep as the longest path Windows allows cannot exhaust the worker's stack.
 struct TOpenFolder {
   std::string Folder;  // as recorded, for a warning
   std::string Prefix;  // the folder with a trailing backslash: the start of every child's path
-  std::unique_ptr<IDirListing> Listing;
-  TOrdinalTextList Names{true, TOrdinalTextList::dupIgnore};
+  TFileScanner::TFolderRead Read;
+  std::vector<TEntryKind> Kinds;
+  std::size_t Next = 0;
   bool IsChild = false;  // an entry of the folder below it on the stack, reported when done
 };
 
 }  // namespace
 
 TFileScanner::TFileScanner(TSnapshotBuilder& ABuilder, const std::vector<std::string>& AExcludeFolders,
-                           TSnapshotProgressProc AProgress, TSnapshotCancelFunc ACancel)
+                           TSnapshotProgressProc AProgress, TSnapshotCancelFunc ACancel, int AReadAheadThreads)
     : FBuilder(ABuilder),
       FExcludeFolders(AExcludeFolders),
       FProgress(std::move(AProgress)),
-      FCancel(std::move(ACancel)) {}
+      FCancel(std::move(ACancel)),
+      FAhead(std::make_unique<TReadAhead<TFolderReader>>(AReadAheadThreads, TFolderReader(FileSystem()))) {}
+
+TFileScanner::~TFileScanner() = default;
 
 void TFileScanner::CheckCancel() const {
   if (FCancel && FCancel()) throw EScanCanceled("The snapshot was cancelled.");
@@ -146,65 +206,83 @@ void TFileScanner::Run(const std::vector<std::string>& Drives) {
   if (FProgress) FProgress(kSection, FBuilder.FileCount() + FBuilder.FolderCount());
 }
 
-bool TFileScanner::OpenFolder(const std::string& folder, std::unique_ptr<IDirListing>& listing) {
-  CheckCancel();
-  const int32_t code = FileSystem().OpenListing(ListingPattern(folder), listing);
-  if (code == kErrorSuccess && listing) return true;
-  if (code != kErrorSuccess && code != kErrorFileNotFound)
-    FBuilder.AddWarning(kSection, Format("Could not enumerate %s (error %d).", folder.c_str(), code));
-  return false;
-}
-
-// Depth-first: a subfolder is listed completely before its parent's next entry is read, and
-// entries are taken in the order the listing returns them.
+// Depth-first: a subfolder is recorded completely before its parent's next entry, and entries
+// are taken in the order the listing returns them.
 void TFileScanner::ScanFolder(const std::string& folder) {
   std::vector<TOpenFolder> stack;
-  auto enter = [&](const std::string& path, bool isChild) {
-    std::unique_ptr<IDirListing> listing;
-    if (OpenFolder(path, listing)) {
-      TOpenFolder& open = stack.emplace_back();
-      open.Folder = path;
-      open.Prefix = WithTrailingBackslash(path);
-      open.Listing = std::move(listing);
-      open.IsChild = isChild;
-    } else if (isChild) {
-      Progress();
+  std::string path;
+  auto enter = [&](const std::string& at, bool isChild) {
+    CheckCancel();
+    TFolderRead read = isChild ? FAhead->TakeFront() : FAhead->ReadNow(at);
+    if (!read.Listed) {
+      if (read.OpenCode != kErrorSuccess && read.OpenCode != kErrorFileNotFound)
+        FBuilder.AddWarning(kSection, Format("Could not enumerate %s (error %d).", at.c_str(), read.OpenCode));
+      if (isChild) Progress();
+      return;
     }
+    TOpenFolder& open = stack.emplace_back();
+    open.Folder = at;
+    open.Prefix = WithTrailingBackslash(at);
+    open.Read = std::move(read);
+    open.IsChild = isChild;
+    // The subfolders to be entered are listed while this folder's entries are recorded.
+    std::vector<std::string> below;
+    open.Kinds.reserve(open.Read.Entries.size());
+    for (std::size_t i = 0; i < open.Read.Entries.size(); ++i) {
+      const TDirEntry& entry = open.Read.Entries[i];
+      const bool isFolder = (entry.Attributes & kFileAttributeDirectory) != 0;
+      TEntryKind kind = TEntryKind::Duplicate;
+      if (!open.Read.Duplicate[i]) {
+        path.assign(open.Prefix).append(entry.Name);
+        if (IsExcluded(path, isFolder)) {
+          kind = TEntryKind::Excluded;
+        } else if (isFolder && !(entry.Attributes & kFileAttributeReparsePoint)) {
+          // Junctions, symbolic links and mount points are recorded but never followed.
+          kind = TEntryKind::Enter;
+          below.push_back(path);
+        } else {
+          kind = TEntryKind::Record;
+        }
+      }
+      open.Kinds.push_back(kind);
+    }
+    FAhead->HintFront(std::move(below));
   };
 
   enter(folder, false);
-  TDirEntry entry;
-  std::string path;
   while (!stack.empty()) {
     TOpenFolder& open = stack.back();
-    if (const int32_t code = open.Listing->Next(entry); code != kErrorSuccess) {
+    if (open.Next == open.Read.Entries.size()) {
       // A listing cut short is a folder we could not read to its end, not a smaller folder:
       // what it gave stays recorded and the warning says the rest is missing.
-      if (code != kErrorNoMoreFiles)
-        FBuilder.AddWarning(kSection, Format("Could not enumerate %s (error %d).", open.Folder.c_str(), code));
+      if (open.Read.EndCode != kErrorNoMoreFiles)
+        FBuilder.AddWarning(kSection,
+                            Format("Could not enumerate %s (error %d).", open.Folder.c_str(), open.Read.EndCode));
       const bool wasChild = open.IsChild;
       stack.pop_back();
       if (wasChild) Progress();
       continue;
     }
-    if (entry.Name == "." || entry.Name == "..") continue;
+    const std::size_t index = open.Next++;
+    const TDirEntry& entry = open.Read.Entries[index];
     path.assign(open.Prefix).append(entry.Name);
-    const int known = open.Names.Count();
-    open.Names.Add(entry.Name);
-    if (open.Names.Count() == known) {
-      FBuilder.AddWarning(kSection,
-                          Format("Skipped %s: another entry in this folder has the same name apart from letter case.",
-                                 path.c_str()));
-      continue;
-    }
-    const bool isFolder = (entry.Attributes & kFileAttributeDirectory) != 0;
-    if (!IsExcluded(path, isFolder)) {
-      FBuilder.AddFile(path, isFolder, isFolder ? 0 : entry.Size, entry.LastWriteTime, entry.Attributes);
-      // Junctions, symbolic links and mount points are recorded but never followed.
-      if (isFolder && !(entry.Attributes & kFileAttributeReparsePoint)) {
-        enter(path, true);
+    switch (open.Kinds[index]) {
+      case TEntryKind::Duplicate:
+        FBuilder.AddWarning(kSection,
+                            Format("Skipped %s: another entry in this folder has the same name apart from letter case.",
+                                   path.c_str()));
         continue;
+      case TEntryKind::Excluded:
+        break;
+      case TEntryKind::Record: {
+        const bool isFolder = (entry.Attributes & kFileAttributeDirectory) != 0;
+        FBuilder.AddFile(path, isFolder, isFolder ? 0 : entry.Size, entry.LastWriteTime, entry.Attributes);
+        break;
       }
+      case TEntryKind::Enter:
+        FBuilder.AddFile(path, true, 0, entry.LastWriteTime, entry.Attributes);
+        enter(std::string(path), true);  // may move the stack, and with it open and entry
+        continue;
     }
     Progress();
   }
@@ -212,8 +290,8 @@ void TFileScanner::ScanFolder(const std::string& folder) {
 
 void ScanFiles(TSnapshotBuilder& ABuilder, const std::vector<std::string>& Drives,
                const std::vector<std::string>& AExcludeFolders, const TSnapshotProgressProc& AProgress,
-               const TSnapshotCancelFunc& ACancel) {
-  TFileScanner scanner(ABuilder, AExcludeFolders, AProgress, ACancel);
+               const TSnapshotCancelFunc& ACancel, int AReadAheadThreads) {
+  TFileScanner scanner(ABuilder, AExcludeFolders, AProgress, ACancel, AReadAheadThreads);
   scanner.Run(Drives);
 }
 

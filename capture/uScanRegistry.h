@@ -2,10 +2,17 @@
 // Records the chosen registry roots, depth-first, through the snapshot builder: every key it can
 // open, every value it can read (type number and display text) and every problem as a warning.
 // Nothing in the registry is changed, and no view is de-duplicated here.
+//
+// A few threads read keys ahead of the walk (capture/uReadAhead.h): each key is opened and
+// enumerated in one go, by a reader thread or by the walk itself, and the walk records what was
+// read strictly in its own order, so rows, warnings, progress and cancel points are those of a
+// walk that reads every key itself when it comes to it.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "capture/uReadAhead.h"
 #include "model/uModels.h"
 #include "platform/uRegistryApi.h"
 #include "snapshot/uSnapshotBuilder.h"
@@ -18,51 +25,36 @@ public:
   // single huge value never makes the reusable buffer that large.
   static constexpr uint32_t kMaxEnumDataBytes = 1u << 20;
 
-  TRegistryScanner(TSnapshotBuilder& ABuilder, TSnapshotProgressProc AProgress, TSnapshotCancelFunc ACancel);
+  // With no reader threads the walk reads every key itself.
+  TRegistryScanner(TSnapshotBuilder& ABuilder, TSnapshotProgressProc AProgress, TSnapshotCancelFunc ACancel,
+                   int AReadAheadThreads = kReadAheadThreads);
+  ~TRegistryScanner();
 
   // Walks each root of the set, in the order HKCR, HKCU, HKLM, HKU, HKCC.
   void Run(TRegRoots Roots);
 
-private:
-  // One value collected while its key's values are enumerated. Its name and (unless it is to be
-  // read by name) its data live in the scanner's arenas, which every key reuses.
-  struct TValueEntry {
-    std::size_t NameOffset, NameLength;
-    std::size_t KeyOffset, KeyLength;
-    std::size_t DataOffset, DataLength;
-    uint32_t Type;
-    bool ReadByName;
-  };
+  struct TKeyTask;
+  struct TKeyRead;
+  class TKeyReader;
 
+private:
   TSnapshotBuilder& FBuilder;
   TSnapshotProgressProc FProgress;
   TSnapshotCancelFunc FCancel;
   int64_t FLastProgress = 0;
-
   IRegistry& FRegistry;
-  // Reused by every call of the walk, so that after the first keys enumerating allocates
-  // (almost) nothing; FEnumData never grows beyond kMaxEnumDataBytes.
-  std::string FEnumName;
-  std::vector<uint8_t> FEnumData;
-  // The values of the key being recorded: names, their comparison form (UTF-16) and data.
-  std::string FNameArena;
-  std::u16string FKeyArena;
-  std::vector<uint8_t> FDataArena;
-  std::vector<TValueEntry> FValues;
+  std::vector<uint8_t> FReadBytes;  // a value read by name
+  std::unique_ptr<TReadAhead<TKeyReader>> FAhead;
 
   void CheckCancel() const;
   void ReportProgress();
   void AddWarning(const std::string& detail);
-  void ScanKey(TRegHandle key, const std::string& path);
-  void ScanKeyValues(TRegHandle key, int64_t id, const std::string& path);
-  [[nodiscard]] int32_t CollectValues(TRegHandle key);
-  [[nodiscard]] int32_t EnumOneValue(TRegHandle key, uint32_t index);
-  void AddCollected(uint32_t type, const uint8_t* data, std::size_t bytes, bool readByName);
-  void SortCollected();
-  void ScanSubkeys(TRegHandle key, const std::string& path);
+  void ScanKey(const TKeyRead& read, const std::string& path);
+  void AddValues(const TKeyRead& read, int64_t id, const std::string& path);
+  void ScanSubkeys(const TKeyRead& read, const std::string& path);
 };
 
 void ScanRegistry(TSnapshotBuilder& ABuilder, TRegRoots Roots, const TSnapshotProgressProc& AProgress,
-                  const TSnapshotCancelFunc& ACancel);
+                  const TSnapshotCancelFunc& ACancel, int AReadAheadThreads = kReadAheadThreads);
 
 }  // namespace hx

@@ -1,5 +1,6 @@
 #include "platform/memory/uMemFileSystem.h"
 
+#include <atomic>
 #include <stdexcept>
 
 #include "platform/uUnicode.h"
@@ -79,7 +80,7 @@ namespace {
 
 class TMemDirListing : public IDirListing {
 public:
-  TMemDirListing(std::vector<TDirEntry> entries, int32_t endCode, std::shared_ptr<std::size_t> openCount)
+  TMemDirListing(std::vector<TDirEntry> entries, int32_t endCode, std::shared_ptr<std::atomic<std::size_t>> openCount)
       : FEntries(std::move(entries)), FEndCode(endCode), FOpenCount(std::move(openCount)) {
     ++*FOpenCount;
   }
@@ -97,12 +98,12 @@ private:
   std::vector<TDirEntry> FEntries;
   int32_t FEndCode;
   std::size_t FNext = 0;
-  std::shared_ptr<std::size_t> FOpenCount;
+  std::shared_ptr<std::atomic<std::size_t>> FOpenCount;
 };
 
 }  // namespace
 
-TMemFileSystem::TMemFileSystem() : FOpenListings(std::make_shared<std::size_t>(0)) {}
+TMemFileSystem::TMemFileSystem() : FOpenListings(std::make_shared<std::atomic<std::size_t>>(0)) {}
 
 TMemFileSystem::~TMemFileSystem() = default;
 
@@ -147,11 +148,7 @@ TMemFileSystem::TNode* TMemFileSystem::Find(std::string_view path, bool* parentE
 TMemFileSystem::TNode* TMemFileSystem::Ensure(std::string_view path) {
   const std::vector<std::string_view> levels = Levels(WithoutPrefix(path));
   if (levels.empty()) throw std::invalid_argument("not a path: " + std::string(path));
-  TNode* node = Find(levels[0]);
-  if (!node) {
-    AddDrive(levels[0]);
-    node = FDrives.back().get();
-  }
+  TNode* node = PutDrive(levels[0]);
   for (std::size_t i = 1; i < levels.size(); ++i) {
     if (!node->IsFolder) throw std::invalid_argument("a file is in the way: " + std::string(path));
     TNode* child = node->Child(levels[i], false);
@@ -178,6 +175,11 @@ TMemFileSystem::TNode* TMemFileSystem::AddEntry(std::string_view path, bool fold
 }
 
 void TMemFileSystem::AddDrive(std::string_view root, uint32_t attributes) {
+  std::lock_guard lock(FLock);
+  PutDrive(root)->Attributes = attributes;
+}
+
+TMemFileSystem::TNode* TMemFileSystem::PutDrive(std::string_view root) {
   while (!root.empty() && root.back() == '\\') root.remove_suffix(1);
   TNode* drive = Find(root);
   if (!drive) {
@@ -186,26 +188,33 @@ void TMemFileSystem::AddDrive(std::string_view root, uint32_t attributes) {
     drive->Name = std::string(root);
     drive->Folded = Fold(root);
   }
-  drive->Attributes = attributes;
+  return drive;
 }
 
 void TMemFileSystem::AddFolder(std::string_view path, int64_t lastWrite, uint32_t attributes) {
+  std::lock_guard lock(FLock);
   AddEntry(path, true, 0, lastWrite, attributes);
 }
 
 void TMemFileSystem::AddFile(std::string_view path, int64_t size, int64_t lastWrite, uint32_t attributes) {
+  std::lock_guard lock(FLock);
   AddEntry(path, false, size, lastWrite, attributes);
 }
 
-void TMemFileSystem::FailListing(std::string_view folder, int32_t code) { Ensure(folder)->ListingFault = code; }
+void TMemFileSystem::FailListing(std::string_view folder, int32_t code) {
+  std::lock_guard lock(FLock);
+  Ensure(folder)->ListingFault = code;
+}
 
 void TMemFileSystem::FailListingAfter(std::string_view folder, std::size_t entries, int32_t code) {
+  std::lock_guard lock(FLock);
   TNode* node = Ensure(folder);
   node->ListingFaultAfter = entries;
   node->ListingFaultLater = code;
 }
 
 void TMemFileSystem::AddAlias(std::string_view alias, std::string_view target) {
+  std::lock_guard lock(FLock);
   TAlias added;
   for (std::string_view level : Levels(WithoutPrefix(alias))) added.Levels.push_back(Fold(level));
   if (added.Levels.empty()) throw std::invalid_argument("not a path: " + std::string(alias));
@@ -216,13 +225,22 @@ void TMemFileSystem::AddAlias(std::string_view alias, std::string_view target) {
 }
 
 void TMemFileSystem::FailAttributes(std::string_view path, int32_t code) {
+  std::lock_guard lock(FLock);
   TNode* node = Find(path);
   (node ? node : Ensure(path))->AttributesFault = code;
+}
+
+void TMemFileSystem::Remove(std::string_view path) {
+  std::lock_guard lock(FLock);
+  TNode* node = Find(path);
+  if (!node || !node->Parent) return;
+  std::erase_if(node->Parent->Children, [node](const std::unique_ptr<TNode>& child) { return child.get() == node; });
 }
 
 std::size_t TMemFileSystem::OpenListingCount() const { return *FOpenListings; }
 
 int32_t TMemFileSystem::OpenListing(std::string_view pattern, std::unique_ptr<IDirListing>& listing) {
+  std::lock_guard lock(FLock);
   pattern = WithoutPrefix(pattern);
   if (pattern.size() < kListAll.size() || pattern.substr(pattern.size() - kListAll.size()) != kListAll) {
     return kErrorInvalidParameter;
@@ -248,6 +266,7 @@ int32_t TMemFileSystem::OpenListing(std::string_view pattern, std::unique_ptr<ID
 }
 
 int32_t TMemFileSystem::GetAttributes(std::string_view path, uint32_t& attributes) {
+  std::lock_guard lock(FLock);
   bool parentExists = false;
   const TNode* node = Find(path, &parentExists);
   if (!node) return parentExists ? kErrorFileNotFound : kErrorPathNotFound;
@@ -257,6 +276,7 @@ int32_t TMemFileSystem::GetAttributes(std::string_view path, uint32_t& attribute
 }
 
 int32_t TMemFileSystem::CanonicalPath(std::string_view path, std::string& canonical) {
+  std::lock_guard lock(FLock);
   bool parentExists = false;
   const TNode* node = Find(path, &parentExists);
   if (!node) return parentExists ? kErrorFileNotFound : kErrorPathNotFound;

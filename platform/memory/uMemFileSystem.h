@@ -6,8 +6,11 @@
 // Aliases (a short 8.3 name, another drive letter onto the same folder) reach an entry by a
 // second name, as on a real system; CanonicalPath gives the one long name. As on NTFS, a folder below a drive root
 // lists "." and ".." first; a drive root does not, so an empty root gives ERROR_FILE_NOT_FOUND.
+// Safe to call from several threads at once.
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +43,9 @@ public:
   void AddAlias(std::string_view alias, std::string_view target);
   // GetAttributes of this path fails with code.
   void FailAttributes(std::string_view path, int32_t code);
+  // The entry and everything below it go, as when deleted while a walk runs; listings already
+  // open keep what they hold.
+  void Remove(std::string_view path);
 
   // Listings opened and not yet destroyed.
   std::size_t OpenListingCount() const;
@@ -52,8 +58,11 @@ public:
   struct TNode;
 
 private:
+  // Readers ahead of a walk call in from several threads, and a test may change the tree while
+  // they do: every call holds the lock.
+  mutable std::mutex FLock;
   std::vector<std::unique_ptr<TNode>> FDrives;
-  std::shared_ptr<std::size_t> FOpenListings;
+  std::shared_ptr<std::atomic<std::size_t>> FOpenListings;
   struct TAlias {
     std::vector<std::u16string> Levels;  // folded
     std::string Target;
@@ -67,6 +76,8 @@ private:
   TNode* Find(std::string_view path, bool* parentExists = nullptr) const;
   // The folder at path, added with every missing level (drive included).
   TNode* Ensure(std::string_view path);
+  // The drive root, added when missing.
+  TNode* PutDrive(std::string_view root);
   TNode* AddEntry(std::string_view path, bool folder, int64_t size, int64_t lastWrite, uint32_t attributes);
 };
 

@@ -217,10 +217,14 @@ TMemRegistry::TValue& TMemRegistry::ExistingValue(std::string_view keyPath, std:
   return *value;
 }
 
-void TMemRegistry::AddKey(std::string_view path) { EnsureNode(path); }
+void TMemRegistry::AddKey(std::string_view path) {
+  std::lock_guard lock(FLock);
+  EnsureNode(path);
+}
 
 void TMemRegistry::SetValueBytes(std::string_view keyPath, std::string_view name, uint32_t type,
                                  std::vector<uint8_t> data) {
+  std::lock_guard lock(FLock);
   EnsureNode(keyPath)->PutValue(name, type, std::move(data));
 }
 
@@ -236,6 +240,7 @@ void TMemRegistry::SetDwordValue(std::string_view keyPath, std::string_view name
 }
 
 void TMemRegistry::DeleteKeyTree(std::string_view path) {
+  std::lock_guard lock(FLock);
   TNode* node = FindNode(path);
   if (!node) return;
   if (!node->Parent) throw std::invalid_argument("a registry root cannot be deleted");
@@ -244,55 +249,76 @@ void TMemRegistry::DeleteKeyTree(std::string_view path) {
 }
 
 void TMemRegistry::DeleteValue(std::string_view keyPath, std::string_view name) {
+  std::lock_guard lock(FLock);
   if (TNode* node = FindNode(keyPath)) node->RemoveValue(name);
 }
 
-void TMemRegistry::SetLastWriteTime(std::string_view path, int64_t fileTime) { EnsureNode(path)->LastWrite = fileTime; }
+void TMemRegistry::SetLastWriteTime(std::string_view path, int64_t fileTime) {
+  std::lock_guard lock(FLock);
+  EnsureNode(path)->LastWrite = fileTime;
+}
 
-void TMemRegistry::FailOpen(std::string_view path, int32_t code) { EnsureNode(path)->OpenFault = code; }
+void TMemRegistry::FailOpen(std::string_view path, int32_t code) {
+  std::lock_guard lock(FLock);
+  EnsureNode(path)->OpenFault = code;
+}
 
 void TMemRegistry::ThrowOnOpen(std::string_view path, std::string message) {
+  std::lock_guard lock(FLock);
   EnsureNode(path)->OpenThrow = std::move(message);
 }
 
-void TMemRegistry::FailOpenForWrite(std::string_view path, int32_t code) { EnsureNode(path)->WriteOpenFault = code; }
+void TMemRegistry::FailOpenForWrite(std::string_view path, int32_t code) {
+  std::lock_guard lock(FLock);
+  EnsureNode(path)->WriteOpenFault = code;
+}
 
 void TMemRegistry::FailEnumKeys(std::string_view path, uint32_t atIndex, int32_t code) {
+  std::lock_guard lock(FLock);
   TNode* node = EnsureNode(path);
   node->EnumKeysFaultAt = atIndex;
   node->EnumKeysFault = code;
 }
 
 void TMemRegistry::FailEnumValues(std::string_view path, uint32_t atIndex, int32_t code) {
+  std::lock_guard lock(FLock);
   TNode* node = EnsureNode(path);
   node->EnumValuesFaultAt = atIndex;
   node->EnumValuesFault = code;
 }
 
 void TMemRegistry::FailQueryValue(std::string_view keyPath, std::string_view name, int32_t code) {
+  std::lock_guard lock(FLock);
   ExistingValue(keyPath, name).QueryFault = code;
 }
 
 void TMemRegistry::GrowValueOnQuery(std::string_view keyPath, std::string_view name, int times, uint32_t growBy) {
+  std::lock_guard lock(FLock);
   TValue& value = ExistingValue(keyPath, name);
   value.GrowTimes = times;
   value.GrowBy = growBy;
 }
 
 void TMemRegistry::VanishValueOnQuery(std::string_view keyPath, std::string_view name) {
+  std::lock_guard lock(FLock);
   ExistingValue(keyPath, name).VanishOnQuery = true;
 }
 
 void TMemRegistry::SetValueReportedSize(std::string_view keyPath, std::string_view name, uint32_t bytes) {
+  std::lock_guard lock(FLock);
   TValue& value = ExistingValue(keyPath, name);
   value.HasReportedSize = true;
   value.ReportedSize = bytes;
 }
 
-bool TMemRegistry::KeyExists(std::string_view path) const { return FindNode(path) != nullptr; }
+bool TMemRegistry::KeyExists(std::string_view path) const {
+  std::lock_guard lock(FLock);
+  return FindNode(path) != nullptr;
+}
 
 bool TMemRegistry::GetValue(std::string_view keyPath, std::string_view name, uint32_t& type,
                             std::vector<uint8_t>& data) const {
+  std::lock_guard lock(FLock);
   TNode* node = FindNode(keyPath);
   const TValue* value = node ? node->FindValue(name) : nullptr;
   if (!value) return false;
@@ -301,9 +327,13 @@ bool TMemRegistry::GetValue(std::string_view keyPath, std::string_view name, uin
   return true;
 }
 
-std::size_t TMemRegistry::OpenHandleCount() const { return FOpen.size(); }
+std::size_t TMemRegistry::OpenHandleCount() const {
+  std::lock_guard lock(FLock);
+  return FOpen.size();
+}
 
 uint64_t TMemRegistry::CallCount(std::string_view operation) const {
+  std::lock_guard lock(FLock);
   const auto it = FCalls.find(operation);
   return it == FCalls.end() ? 0 : it->second;
 }
@@ -376,21 +406,25 @@ bool TMemRegistry::IsRoot(TRegHandle key) const {
 }
 
 int32_t TMemRegistry::OpenKey(TRegHandle parent, std::string_view subPath, uint32_t access, TRegHandle& key) {
+  std::lock_guard lock(FLock);
   Count("OpenKey");
   return Walk(parent, subPath, access, false, key);
 }
 
 int32_t TMemRegistry::CreateKey(TRegHandle parent, std::string_view subPath, uint32_t access, TRegHandle& key) {
+  std::lock_guard lock(FLock);
   Count("CreateKey");
   return Walk(parent, subPath, access, true, key);
 }
 
 void TMemRegistry::CloseKey(TRegHandle key) {
+  std::lock_guard lock(FLock);
   Count("CloseKey");
   FOpen.erase(key);
 }
 
 int32_t TMemRegistry::EnumKey(TRegHandle key, uint32_t index, uint32_t nameChars, std::string& name) {
+  std::lock_guard lock(FLock);
   Count("EnumKey");
   TNode* node = nullptr;
   if (const int32_t code = Resolve(key, kKeyEnumerateSubKeys, node)) return code;
@@ -405,6 +439,7 @@ int32_t TMemRegistry::EnumKey(TRegHandle key, uint32_t index, uint32_t nameChars
 
 int32_t TMemRegistry::EnumValue(TRegHandle key, uint32_t index, uint32_t nameChars, std::string& name,
                                 uint32_t* type, uint8_t* data, uint32_t* dataBytes) {
+  std::lock_guard lock(FLock);
   Count("EnumValue");
   TNode* node = nullptr;
   if (const int32_t code = Resolve(key, kKeyQueryValue, node)) return code;
@@ -421,6 +456,7 @@ int32_t TMemRegistry::EnumValue(TRegHandle key, uint32_t index, uint32_t nameCha
 
 int32_t TMemRegistry::QueryValue(TRegHandle key, std::string_view name, uint32_t* type, uint8_t* data,
                                  uint32_t* dataBytes) {
+  std::lock_guard lock(FLock);
   Count("QueryValue");
   TNode* node = nullptr;
   if (const int32_t code = Resolve(key, kKeyQueryValue, node)) return code;
@@ -444,6 +480,7 @@ int32_t TMemRegistry::QueryValue(TRegHandle key, std::string_view name, uint32_t
 }
 
 int32_t TMemRegistry::QueryLastWriteTime(TRegHandle key, int64_t& fileTime) {
+  std::lock_guard lock(FLock);
   Count("QueryLastWriteTime");
   TNode* node = nullptr;
   if (const int32_t code = Resolve(key, kKeyQueryValue, node)) return code;
@@ -453,6 +490,7 @@ int32_t TMemRegistry::QueryLastWriteTime(TRegHandle key, int64_t& fileTime) {
 
 int32_t TMemRegistry::SetValue(TRegHandle key, std::string_view name, uint32_t type, const uint8_t* data,
                                uint32_t dataBytes) {
+  std::lock_guard lock(FLock);
   Count("SetValue");
   TNode* node = nullptr;
   if (const int32_t code = Resolve(key, kKeySetValue, node)) return code;

@@ -2,10 +2,12 @@
 // An in-memory registry for tests and the native build. Keys are addressed by full paths that
 // begin with the long root name (HKEY_LOCAL_MACHINE\Software\...), looked up ignoring case
 // like the real registry, and enumerated in the order they were added. Faults can be injected
-// per key and per value so that every error path of a walk can be produced on demand.
+// per key and per value so that every error path of a walk can be produced on demand. Safe to
+// call from several threads at once.
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +89,9 @@ private:
     uint32_t Access;
   };
 
+  // Readers ahead of a walk call in from several threads, and a test may change the tree while
+  // they do: every call that touches the tree, the handles or the counts holds the lock.
+  mutable std::mutex FLock;
   std::unique_ptr<TNode> FRoots[5];
   std::map<TRegHandle, TOpenKey> FOpen;
   TRegHandle FNextHandle = 0x1000;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "capture/uScanFiles.h"
+#include "model/uUtil.h"
 #include "platform/memory/uMemFileSystem.h"
 #include "platform/uPlatform.h"
 #include "uScanTestSupport.h"
@@ -17,14 +19,17 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-// Passes every call on and keeps the patterns the scanner asked to list.
+// Passes every call on and keeps the patterns the scanner asked to list (from any thread).
 class TRecordingFileSystem : public IFileSystem {
 public:
   explicit TRecordingFileSystem(IFileSystem& inner) : FInner(inner) {}
   Strings Patterns;
 
   int32_t OpenListing(std::string_view pattern, std::unique_ptr<IDirListing>& listing) override {
-    Patterns.emplace_back(pattern);
+    {
+      std::lock_guard lock(FLock);
+      Patterns.emplace_back(pattern);
+    }
     return FInner.OpenListing(pattern, listing);
   }
   int32_t GetAttributes(std::string_view path, uint32_t& attributes) override {
@@ -36,6 +41,7 @@ public:
 
 private:
   IFileSystem& FInner;
+  std::mutex FLock;
 };
 
 class ScanFilesTest : public ::testing::Test {
@@ -359,6 +365,133 @@ TEST(ScanFilesCancel, AtTheFirstAMiddleAndTheLastQuery) {
     }
     EXPECT_EQ(asked, stopAt);
     EXPECT_EQ(fs.OpenListingCount(), 0u);
+  }
+}
+
+// --- reading ahead
+
+// Wide and deep enough for the readers to run far ahead of the walk, with every kind of entry
+// and fault among the folders they list.
+void BuildWideTree(TMemFileSystem& f) {
+  f.AddDrive("C:\\");
+  for (int top = 0; top < 8; ++top) {
+    const std::string t = "C:\\t" + std::to_string(top);
+    for (int sub = 0; sub < 30; ++sub) {
+      const std::string folder = t + "\\s" + std::to_string(sub);
+      f.AddFolder(folder, 1000 + sub);
+      for (int file = 0; file < 5; ++file) f.AddFile(folder + "\\f" + std::to_string(file), file, sub, 0x20 + file);
+      if (sub % 7 == 0) f.AddFile(folder + "\\deeper\\deepest\\leaf.txt", 1, 2);
+    }
+  }
+  f.FailListing("C:\\t1\\s3", 5);
+  f.FailListingAfter("C:\\t2\\s4", 4, 59);  // ".", "..", f0, f1
+  f.FailListing("C:\\t3\\s5", 2);
+  f.AddFile("C:\\t4\\s6\\F1", 9);  // a file and a folder named as others apart from case
+  f.AddFolder("C:\\t4\\S7");
+  f.AddFile("C:\\t4\\S7\\hidden.txt");
+  f.AddFolder("C:\\t5\\s8\\link", 3, 0x410);
+  f.AddFile("C:\\t5\\s8\\link\\inside.txt");
+  f.AddFile("C:\\t6\\Snaps\\old.hxsnap");
+  f.AddFile("D:\\other.txt");
+}
+
+struct TFileWalkTrace {
+  Strings Rows;
+  Strings Warnings;
+  std::vector<int64_t> Progress;
+  int CancelQueries = 0;
+  Strings Patterns;  // sorted
+};
+
+TFileWalkTrace TraceFileWalk(TMemFileSystem& fs, int threads, const std::function<void(int)>& atQuery = {}) {
+  TRecordingFileSystem recorder(fs);
+  TPlatformOverride platform(nullptr, &recorder, nullptr);
+  test::TScanTarget target;
+  TFileWalkTrace trace;
+  ScanFiles(
+      target.Builder(), {"C:\\", "D:\\"}, {"C:\\t6\\Snaps"},
+      [&](const std::string&, int64_t count) { trace.Progress.push_back(count); },
+      [&] {
+        if (atQuery) atQuery(++trace.CancelQueries);
+        else ++trace.CancelQueries;
+        return false;
+      },
+      threads);
+  target.Finish();
+  trace.Rows = target.Rows("SELECT path, is_dir, size, mtime, attrs FROM files ORDER BY rowid", 5);
+  trace.Warnings = target.Warnings("Files");
+  trace.Patterns = recorder.Patterns;
+  std::sort(trace.Patterns.begin(), trace.Patterns.end());
+  EXPECT_EQ(fs.OpenListingCount(), 0u);
+  return trace;
+}
+
+// However many readers run ahead, the walk gives the rows, warnings, progress and cancel
+// queries of the walk alone, and lists the same folders: none it does not enter.
+TEST(ScanFilesReadAhead, EveryNumberOfReadersGivesWhatTheWalkAloneGives) {
+  TMemFileSystem fs;
+  BuildWideTree(fs);
+  const TFileWalkTrace alone = TraceFileWalk(fs, 0);
+  ASSERT_GT(alone.Rows.size(), 1500u);
+  EXPECT_EQ(alone.Warnings,
+            (Strings{"Could not enumerate C:\\t1\\s3 (error 5).", "Could not enumerate C:\\t2\\s4 (error 59).",
+                     "Skipped C:\\t4\\s6\\F1: another entry in this folder has the same name apart from letter case.",
+                     "Skipped C:\\t4\\S7: another entry in this folder has the same name apart from letter case."}));
+  EXPECT_TRUE(Contains(alone.Rows, "C:\\t5\\s8\\link|1|0|3|1040"));
+  for (int threads : {1, 2, 4, 8}) {
+    SCOPED_TRACE(testing::Message() << threads << " readers");
+    const TFileWalkTrace ahead = TraceFileWalk(fs, threads);
+    EXPECT_EQ(ahead.Rows, alone.Rows);
+    EXPECT_EQ(ahead.Warnings, alone.Warnings);
+    EXPECT_EQ(ahead.Progress, alone.Progress);
+    EXPECT_EQ(ahead.CancelQueries, alone.CancelQueries);
+    EXPECT_EQ(ahead.Patterns, alone.Patterns);
+  }
+}
+
+// Folders deleted while the readers are ahead of the walk: whether a folder was listed before
+// it went or not, the capture is one a walk could have made (every entry below its folder, the
+// untouched folders complete, a warning only for what went), and no listing stays open.
+TEST(ScanFilesReadAhead, FoldersDeletedDuringTheWalkGiveAPossibleCaptureAndLeaveNoListingOpen) {
+  const Strings gone = {"C:\\t3", "C:\\t0\\s20", "C:\\t0\\s14\\deeper"};
+  for (int threads : {0, 4}) {
+    SCOPED_TRACE(testing::Message() << threads << " readers");
+    TMemFileSystem fs;
+    BuildWideTree(fs);
+    const TFileWalkTrace trace = TraceFileWalk(fs, threads, [&](int query) {
+      if (query == 10)
+        for (const std::string& path : gone) fs.Remove(path);
+    });
+    auto isGone = [&](const std::string& path) {
+      return std::any_of(gone.begin(), gone.end(), [&](const std::string& g) { return IsSameOrUnderPath(path, g); });
+    };
+    Strings seen{"C:\\", "D:\\"};
+    for (const std::string& row : trace.Rows) {
+      const std::string path = row.substr(0, row.find('|'));
+      const std::size_t split = path.rfind('\\');
+      if (path.size() > 3) {
+        const std::string parent = split == 2 ? path.substr(0, 3) : path.substr(0, split);
+        EXPECT_TRUE(Contains(seen, parent)) << path;
+      }
+      seen.push_back(path);
+    }
+    for (const char* untouched : {"C:\\t0\\s19\\f4", "C:\\t0\\s21\\deeper\\deepest\\leaf.txt",
+                                  "C:\\t7\\s29\\f4", "D:\\other.txt"})
+      EXPECT_TRUE(Contains(seen, untouched)) << untouched;
+    // The walk alone lists each folder when it comes to it: two of them went after their parent's listing.
+    if (threads == 0) {
+      EXPECT_TRUE(Contains(trace.Warnings, "Could not enumerate C:\\t0\\s20 (error 3)."));
+      EXPECT_TRUE(Contains(trace.Warnings, "Could not enumerate C:\\t3 (error 3)."));
+    }
+    for (const std::string& warning : trace.Warnings) {
+      if (warning.find("t1\\s3 ") != std::string::npos || warning.find("t2\\s4 ") != std::string::npos ||
+          warning.find("t4\\s6\\F1:") != std::string::npos || warning.find("t4\\S7:") != std::string::npos)
+        continue;  // the tree's own faults
+      const std::string prefix = "Could not enumerate ";
+      ASSERT_EQ(warning.rfind(prefix, 0), 0u) << warning;
+      EXPECT_TRUE(warning.ends_with(" (error 3).")) << warning;
+      EXPECT_TRUE(isGone(warning.substr(prefix.size(), warning.size() - prefix.size() - 11))) << warning;
+    }
   }
 }
 

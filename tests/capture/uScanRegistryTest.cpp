@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -29,7 +30,7 @@ using test::TValueRow;
 
 // Captures the roots of the fake registry into a real snapshot file and reads its rows back.
 TRows Capture(TMemRegistry& registry, TRegRoots roots, const TSnapshotProgressProc& progress = {},
-              const TSnapshotCancelFunc& cancel = {}) {
+              const TSnapshotCancelFunc& cancel = {}, int readAheadThreads = kReadAheadThreads) {
   TPlatformOverride platform(&registry, nullptr, nullptr);
   test::TTempFolder folder;
   const std::string path = folder / "capture.hxsnap";
@@ -38,7 +39,7 @@ TRows Capture(TMemRegistry& registry, TRegRoots roots, const TSnapshotProgressPr
   {
     TSnapshotBuilder builder(path, "capture", &scope);
     builder.Open();
-    ScanRegistry(builder, roots, progress, cancel);
+    ScanRegistry(builder, roots, progress, cancel, readAheadThreads);
     TSnapshotMeta meta;
     builder.Finish(meta);
   }
@@ -314,21 +315,24 @@ TEST(ScanRegistryTest, CancelRaisesAtTheFirstAMiddleAndTheLastQuery) {
   // One query per root, two per key, one per value and one per subkey: 12 keys, 10 values.
   ASSERT_EQ(total, 1 + 2 * 12 + 10 + 11);
 
-  for (int stopAt : {1, total / 2, total}) {
-    SCOPED_TRACE(stopAt);
-    TPlatformOverride platform(&registry, nullptr, nullptr);
-    test::TTempFolder folder;
-    TSnapshotBuilder builder(folder / "cancel.hxsnap", "cancel", nullptr);
-    builder.Open();
-    int calls = 0;
-    try {
-      ScanRegistry(builder, kHkcu, {}, [&] { return ++calls == stopAt; });
-      ADD_FAILURE() << "no cancellation";
-    } catch (const EScanCanceled& e) {
-      EXPECT_STREQ(e.what(), "The snapshot was cancelled.");
+  // With readers ahead of the walk as without: the same queries, and no key left open.
+  for (int threads : {0, 4}) {
+    for (int stopAt : {1, total / 2, total}) {
+      SCOPED_TRACE(testing::Message() << threads << " readers, stop at " << stopAt);
+      TPlatformOverride platform(&registry, nullptr, nullptr);
+      test::TTempFolder folder;
+      TSnapshotBuilder builder(folder / "cancel.hxsnap", "cancel", nullptr);
+      builder.Open();
+      int calls = 0;
+      try {
+        ScanRegistry(builder, kHkcu, {}, [&] { return ++calls == stopAt; }, threads);
+        ADD_FAILURE() << "no cancellation";
+      } catch (const EScanCanceled& e) {
+        EXPECT_STREQ(e.what(), "The snapshot was cancelled.");
+      }
+      EXPECT_EQ(calls, stopAt);
+      EXPECT_EQ(registry.OpenHandleCount(), 0u);
     }
-    EXPECT_EQ(calls, stopAt);
-    EXPECT_EQ(registry.OpenHandleCount(), 0u);
   }
 }
 
@@ -442,6 +446,147 @@ TEST(ScanRegistryTest, GivesTheRowsOfTheWalkThatReadsEachValueByName) {
   // Only the value beyond the buffer, the unreadable one, the huge one and those of the key of
   // many big values past what is kept per key went by name.
   EXPECT_LE(registry.CallCount("QueryValue") - queriesBefore, 2u * 6);
+}
+
+// --- reading ahead
+
+// Wide and deep enough for the readers to run far ahead of the walk, with a fault of each kind
+// among the keys they read.
+void BuildWideTree(TMemRegistry& r) {
+  for (int group = 0; group < 12; ++group) {
+    const std::string g = kT + "\\g" + std::to_string(group);
+    for (int item = 0; item < 40; ++item) {
+      const std::string key = g + "\\i" + std::to_string(item);
+      r.SetDwordValue(key, "n", static_cast<uint32_t>(item));
+      if (item % 3 == 0) r.SetStringValue(key + "\\deeper\\deepest", "", "at " + key);
+    }
+  }
+  r.FailOpen(kT + "\\g1\\i5", kErrorAccessDenied);
+  r.FailOpen(kT + "\\g2", kErrorAccessDenied);
+  r.FailEnumKeys(kT + "\\g3", 17, 1011);
+  r.FailEnumValues(kT + "\\g4\\i6", 0, kErrorInvalidHandle);
+  r.SetStringValue(kT + "\\g5\\i7", "big", "big");
+  r.SetValueReportedSize(kT + "\\g5\\i7", "big", kBeyondEnumBuffer);
+  r.FailQueryValue(kT + "\\g5\\i7", "big", kErrorAccessDenied);
+}
+
+struct TWalkTrace {
+  TRows Rows;
+  std::vector<int64_t> Progress;
+  int CancelQueries = 0;
+  std::vector<uint64_t> Calls;  // per operation, as made by this walk
+};
+
+TWalkTrace TraceWalk(TMemRegistry& registry, TRegRoots roots, int threads) {
+  static const char* const kOperations[] = {"OpenKey", "CloseKey", "EnumKey", "QueryValue", "EnumValue"};
+  std::vector<uint64_t> before;
+  for (const char* operation : kOperations) before.push_back(registry.CallCount(operation));
+  TWalkTrace trace;
+  trace.Rows = Capture(
+      registry, roots, [&](const std::string&, int64_t count) { trace.Progress.push_back(count); },
+      [&] { return ++trace.CancelQueries, false; }, threads);
+  for (std::size_t i = 0; i < std::size(kOperations); ++i)
+    trace.Calls.push_back(registry.CallCount(kOperations[i]) - before[i]);
+  return trace;
+}
+
+// However many readers run ahead, the walk gives the rows, warnings, progress and cancel queries
+// of the walk alone, and makes the same registry calls: nothing is read that it does not need.
+TEST(ScanRegistryReadAhead, EveryNumberOfReadersGivesWhatTheWalkAloneGives) {
+  TMemRegistry registry;
+  BuildHardTree(registry);
+  BuildWideTree(registry);
+  const TRegRoots roots{rkHKCU, rkHKLM};
+  const TWalkTrace alone = TraceWalk(registry, roots, 0);
+  ASSERT_GT(alone.Rows.Keys.size(), 600u);
+  ASSERT_EQ(alone.Rows.Warnings.size(), 7u + 5u);
+  test::ExpectSameRows(alone.Rows, test::TReferenceWalk(registry).Run(roots));
+  for (int threads : {1, 2, 4, 8}) {
+    SCOPED_TRACE(testing::Message() << threads << " readers");
+    const TWalkTrace ahead = TraceWalk(registry, roots, threads);
+    test::ExpectSameRows(ahead.Rows, alone.Rows);
+    EXPECT_EQ(ahead.Progress, alone.Progress);
+    EXPECT_EQ(ahead.CancelQueries, alone.CancelQueries);
+    // Each reader grows a data buffer of its own, at one more value enumeration each time.
+    EXPECT_EQ(std::vector(ahead.Calls.begin(), ahead.Calls.end() - 1),
+              std::vector(alone.Calls.begin(), alone.Calls.end() - 1));
+    EXPECT_LE(ahead.Calls.back() - alone.Calls.back(), threads * 9u);
+  }
+}
+
+// Keys deleted while the readers are ahead of the walk: whether a key was read before it went
+// or not, the capture is one a walk could have made at some moment (every key below its
+// parent, the untouched keys complete, a warning only for what went), and no key stays open.
+TEST(ScanRegistryReadAhead, KeysDeletedDuringTheWalkGiveAPossibleCaptureAndLeaveNoKeyOpen) {
+  for (int threads : {0, 4}) {
+    SCOPED_TRACE(testing::Message() << threads << " readers");
+    TMemRegistry registry;
+    BuildWideTree(registry);
+    const std::vector<std::string> gone = {kT + "\\g6", kT + "\\g7\\i3", kT + "\\g0\\i30"};
+    int queries = 0;
+    const TRows rows = Capture(registry, kHkcu, {}, [&] {
+      if (++queries == 40)
+        for (const std::string& key : gone) registry.DeleteKeyTree(key);
+      return false;
+    }, threads);
+
+    auto isGone = [&](const std::string& path) {
+      return std::any_of(gone.begin(), gone.end(), [&](const std::string& key) { return IsSameOrUnderPath(path, key); });
+    };
+    // The walk alone reads each key when it comes to it: two of them went after their parent's listing.
+    if (threads == 0) {
+      for (const char* key : {"\\g0\\i30", "\\g6"}) {
+        const std::string warning = "Could not open " + kT + key + " (error 2).";
+        EXPECT_NE(std::find(rows.Warnings.begin(), rows.Warnings.end(), warning), rows.Warnings.end()) << warning;
+      }
+    }
+    std::vector<std::string> seen;
+    for (const TKeyRow& row : rows.Keys) {
+      const std::size_t split = row.Path.rfind('\\');
+      if (split != std::string::npos)
+        EXPECT_TRUE(std::find(seen.begin(), seen.end(), row.Path.substr(0, split)) != seen.end()) << row.Path;
+      seen.push_back(row.Path);
+    }
+    for (const char* untouched : {"\\g0\\i29", "\\g5\\i39\\deeper\\deepest", "\\g8\\i0", "\\g11\\i39"})
+      EXPECT_TRUE(HasKey(rows, kT + untouched)) << untouched;
+    for (const std::string& warning : rows.Warnings) {
+      if (warning.find("g1\\i5") != std::string::npos || warning.find("g2 ") != std::string::npos ||
+          warning.find("g3 ") != std::string::npos || warning.find("g4\\i6 ") != std::string::npos ||
+          warning.find("g5\\i7 ") != std::string::npos)
+        continue;  // the tree's own faults
+      const std::size_t of = warning.find(kT);
+      const std::size_t code = warning.rfind(" (error ");
+      ASSERT_TRUE(of != std::string::npos && code != std::string::npos) << warning;
+      EXPECT_TRUE(isGone(warning.substr(of, code - of))) << warning;
+      EXPECT_TRUE(warning.ends_with("(error 2).") || warning.ends_with("(error 1018).")) << warning;
+    }
+  }
+}
+
+// A read that throws (out of memory and the like) ends the walk with its exception at the key
+// the walk alone would have failed at, with every key open until then closed.
+TEST(ScanRegistryReadAhead, AReadThatThrowsEndsTheWalkWhereTheWalkAloneWouldHaveEnded) {
+  TMemRegistry registry;
+  BuildWideTree(registry);
+  registry.ThrowOnOpen(kT + "\\g6\\i12", "no memory");
+  std::vector<int64_t> recorded;
+  for (int threads : {0, 4}) {
+    SCOPED_TRACE(testing::Message() << threads << " readers");
+    TPlatformOverride platform(&registry, nullptr, nullptr);
+    test::TTempFolder folder;
+    TSnapshotBuilder builder(folder / "thrown.hxsnap", "thrown", nullptr);
+    builder.Open();
+    try {
+      ScanRegistry(builder, kHkcu, {}, {}, threads);
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "no memory");
+    }
+    recorded.push_back(builder.RegKeyCount());
+    EXPECT_EQ(registry.OpenHandleCount(), 0u);
+  }
+  EXPECT_EQ(recorded[0], recorded[1]);
+  EXPECT_GT(recorded[0], 300);
 }
 
 }  // namespace

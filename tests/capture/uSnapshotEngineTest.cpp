@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "capture/uReadAhead.h"
 #include "capture/uSnapshotEngine.h"
 #include "model/uErrors.h"
 #include "platform/memory/uMemFileSystem.h"
@@ -572,7 +573,8 @@ TEST_F(SnapshotEngineTest, ACancelMidCaptureStopsBothThreadsAndLeavesNoFile) {
     ADD_FAILURE() << "no cancellation";
   } catch (const EScanCanceled&) {
   }
-  EXPECT_EQ(threadsDuring, threads + 1) << "the rows are written on a thread of their own";
+  EXPECT_EQ(threadsDuring, threads + 1 + kReadAheadThreads)
+      << "the rows are written on a thread of their own and the registry read ahead on others";
   EXPECT_TRUE(ThreadCountReturnsTo(threads));
   EXPECT_TRUE(FolderEntries().empty());
 }

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "capture/uScanFiles.h"
+#include "snapshot/uSnapshotBuilder.h"
+#include "snapshot/uSqlite.h"
 #include "tests/capture/uScanTestSupport.h"
+#include "tests/support/uTempFolder.h"
 #include "tests/win32/uWin32Fixtures.h"
 
 namespace hx {
@@ -198,6 +201,48 @@ TEST(ScanFilesWin32Exclusion, TheSnapshotFolderIsLeftOutWhateverNameReachesIt) {
     Strings paths = target.Rows("SELECT path FROM files", 1);
     std::sort(paths.begin(), paths.end());
     EXPECT_EQ(paths, (Strings{Utf8(c.Walked), Utf8(c.Walked + L"\\beside.txt")}));
+  }
+}
+
+// On the real file system too, readers ahead of the walk give the rows and warnings of the walk
+// alone, in its order: the fixture's tree (a path deeper than 260 characters, a link, names
+// beyond ASCII) with 40 folders more, which no other test program changes while this one runs. Every capture's file
+// goes into one folder elsewhere, so that each walk finds the same tree.
+TEST_F(ScanFilesWin32, AnyNumberOfReadersGivesTheRowsOfTheWalkAlone) {
+  test::MakeFolder(tree / L"wide");
+  for (int folder = 0; folder < 40; ++folder) {
+    const std::wstring path = tree / (L"wide\\w" + std::to_wstring(folder));
+    test::MakeFolder(path);
+    for (int file = 0; file < 8; ++file) test::MakeFile(path + L"\\f" + std::to_wstring(file), "x");
+  }
+  test::TTempFolder snapshots;
+  auto capture = [&](int threads) {
+    const std::string path = snapshots / ("readers " + std::to_string(threads) + ".hxsnap");
+    TSnapshotScope scope;
+    TSnapshotBuilder builder(path, "readers", &scope);
+    builder.Open();
+    ScanFiles(builder, {Utf8(tree.Path())}, {snapshots.Path()}, {}, {}, threads);
+    TSnapshotMeta meta;
+    builder.Finish(meta);
+    TSqliteConnection db(path, TSqliteConnection::omReadOnly);
+    Strings rows;
+    TSqliteStatement files = db.Prepare("SELECT path, is_dir, size, mtime, attrs FROM files ORDER BY rowid");
+    while (files.Step()) {
+      rows.push_back(files.ColumnText(0));
+      for (int column = 1; column < 5; ++column) rows.back() += "|" + files.ColumnText(column);
+    }
+    TSqliteStatement warnings = db.Prepare("SELECT detail FROM warnings ORDER BY id");
+    while (warnings.Step()) rows.push_back("warning: " + warnings.ColumnText(0));
+    return rows;
+  };
+  const Strings alone = capture(0);
+  ASSERT_GT(alone.size(), 300u);
+  for (int threads : {1, 4}) {
+    SCOPED_TRACE(testing::Message() << threads << " readers");
+    const Strings ahead = capture(threads);
+    EXPECT_EQ(ahead.size(), alone.size());
+    const auto [a, b] = std::mismatch(ahead.begin(), ahead.end(), alone.begin(), alone.end());
+    if (a != ahead.end() && b != alone.end()) EXPECT_EQ(*a, *b) << "row " << (a - ahead.begin());
   }
 }
 

@@ -21,15 +21,15 @@ using namespace std::string_literals;
 using test::TRows;
 using test::TValueRow;
 
-TRows CaptureRoot(TRegRoot root) {
+TRows CaptureRoots(TRegRoots roots, int readAheadThreads = kReadAheadThreads) {
   test::TTempFolder folder;
   const std::string path = folder / "capture.hxsnap";
   TSnapshotScope scope;
-  scope.RegistryRoots = TRegRoots{root};
+  scope.RegistryRoots = roots;
   {
     TSnapshotBuilder builder(path, "capture", &scope);
     builder.Open();
-    ScanRegistry(builder, scope.RegistryRoots, {}, {});
+    ScanRegistry(builder, scope.RegistryRoots, {}, {}, readAheadThreads);
     TSnapshotMeta meta;
     builder.Finish(meta);
   }
@@ -137,7 +137,7 @@ TEST(ScanRegistryWin32Test, RecordsATreeUnderHkcuAsTheRegistryHoldsIt) {
   fixture.AddSubkey(L"denied\\below");
   TDeniedKey denied(fixture.AddSubkey(L"denied"));
 
-  const TRows rows = CaptureRoot(rkHKCU);
+  const TRows rows = CaptureRoots(TRegRoots{rkHKCU});
 
   EXPECT_EQ(rows.Keys.front(), (test::TKeyRow{1, "HKEY_CURRENT_USER"}));
   const std::string base = "HKEY_CURRENT_USER\\" + fixture.Path();
@@ -182,7 +182,7 @@ TEST(ScanRegistryWin32Test, RecordsATreeUnderHkcuAsTheRegistryHoldsIt) {
 // and finishes. On the real registry, too, the rows are those of a walk that enumerates the
 // names first and then reads each value by name.
 TEST(ScanRegistryWin32Test, ACaptureOfHklmGivesTheRowsOfTheWalkThatReadsEachValueByName) {
-  const TRows rows = CaptureRoot(rkHKLM);
+  const TRows rows = CaptureRoots(TRegRoots{rkHKLM});
   const TRows expected = test::TReferenceWalk(Registry()).Run(TRegRoots{rkHKLM});
   EXPECT_GT(rows.Keys.size(), 5000u);
   test::ExpectSameRows(rows, expected);
@@ -190,6 +190,46 @@ TEST(ScanRegistryWin32Test, ACaptureOfHklmGivesTheRowsOfTheWalkThatReadsEachValu
   for (const char* what : {"values", "subkeys"}) {
     const std::string warning = "Could not enumerate "s + what + " of " + perflib + " (error 6).";
     EXPECT_NE(std::find(rows.Warnings.begin(), rows.Warnings.end(), warning), rows.Warnings.end()) << warning;
+  }
+}
+
+// On the real registry too, readers ahead of the walk give the rows and warnings of the walk
+// alone, in its order: a key nobody may open, enumerations that fail part-way (Perflib), keys
+// 120 levels deep and values of every type and size. HKLM, where the tree goes, is the root no
+// other test program changes while this one runs.
+TEST(ScanRegistryWin32Test, AnyNumberOfReadersGivesTheRowsOfTheWalkAlone) {
+  const std::wstring name = L"Software\\HalvexaReaders" + std::to_wstring(::GetCurrentProcessId());
+  UniqueRegKey base;
+  ASSERT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, name.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                              nullptr, base.put(), nullptr),
+            ERROR_SUCCESS);
+  struct TRemove {
+    const std::wstring& Name;
+    ~TRemove() { ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, Name.c_str()); }
+  } remove{name};
+  auto addSubkey = [&](const std::wstring& path) {
+    UniqueRegKey key;
+    EXPECT_EQ(::RegCreateKeyExW(base.get(), path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                                nullptr, key.put(), nullptr),
+              ERROR_SUCCESS);
+    return key;
+  };
+  for (const TValueCase& c : ValueCases()) test::SetRawValue(base.get(), c.Name, c.Type, c.Bytes);
+  std::wstring deepPath;
+  for (int level = 0; level < 120; ++level) deepPath += (level ? L"\\" : L"") + std::wstring(L"d");
+  addSubkey(deepPath);
+  addSubkey(L"denied\\below");
+  {
+    TDeniedKey denied(addSubkey(L"denied"));
+    const TRegRoots roots{rkHKLM};
+    const TRows alone = CaptureRoots(roots, 0);
+    ASSERT_GT(alone.Keys.size(), 5000u);
+    const std::string deniedWarning = "Could not open HKEY_LOCAL_MACHINE\\" + test::Utf8(name) + "\\denied (error 5).";
+    EXPECT_NE(std::find(alone.Warnings.begin(), alone.Warnings.end(), deniedWarning), alone.Warnings.end());
+    for (int threads : {1, 4}) {
+      SCOPED_TRACE(testing::Message() << threads << " readers");
+      test::ExpectSameRows(CaptureRoots(roots, threads), alone);
+    }
   }
 }
 
