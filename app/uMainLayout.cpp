@@ -173,9 +173,8 @@ void TfrmMain::BuildFooter() {
   FBtnCompareBottom->OnClick = [this] { CompareClick(); };
 
   auto picker = [this, kRight](int ARight) {
-    auto* box = FFooter->Make<gui::TComboBox>();
+    auto* box = FFooter->Make<gui::TComboBox>(RECT{ARight - 250, 12, ARight, 12 + 23});
     SetFont(box->Font(), 9, 0, clUiText);
-    box->SetBounds(ARight - 250, 12, 250, box->Height());
     box->SetAnchors(kRight);
     box->OnChange = [this] { UpdateCommands(); };
     return box;

@@ -10,10 +10,12 @@ constexpr int kDropDownHeight = 240;
 
 }  // namespace
 
-TComboBox::TComboBox(TWinControl* parent) : TWinControl(parent) {
+TComboBox::TComboBox(TWinControl* parent) : TComboBox(parent, RECT{0, 0, 145, 23}) {}
+
+TComboBox::TComboBox(TWinControl* parent, const RECT& bounds) : TWinControl(parent) {
   SetColor(::GetSysColor(COLOR_WINDOW));
   SetTabStop(true);
-  SetBounds(0, 0, 145, 23);
+  SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
   CreateWindowed(SystemWindowClass(L"COMBOBOX"), CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
 }
 

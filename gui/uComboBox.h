@@ -10,6 +10,9 @@ namespace hx::gui {
 class TComboBox : public TWinControl {
 public:
   explicit TComboBox(TWinControl* parent);
+  // Made where it is to stay: under Wine each move of a drop-down list costs about a millisecond,
+  // as its list is a window of its own on the screen.
+  TComboBox(TWinControl* parent, const RECT& bounds);
 
   void Clear();
   void Add(std::string_view item);
