@@ -55,6 +55,11 @@ cleanup() {
     kill "$app_pid" 2>/dev/null || true
     wait "$app_pid" 2>/dev/null || true
   fi
+  # The prefix's Wine server outlives the gallery by a few seconds, and with it its desktop, sized
+  # for this screen: a screenshot taken meanwhile would fit its window to this screen, not its own.
+  if [ -n "$app_pid" ]; then
+    WINEPREFIX="$("$here/wine-prefix.sh" "$build")" timeout 20 wineserver -w 2>/dev/null || true
+  fi
   stop_private_display
   rm -rf "$work"
 }
