@@ -14,6 +14,9 @@ namespace {
 // The first line of the file. A change to what is kept, or to how a snapshot's meta row is read
 // (the schema version is part of it), must change this line, so that an older cache is read as
 // empty instead of as wrong.
+// Three seconds in file-time units: more than the coarsest clock a snapshot folder may have.
+constexpr int64_t kRecentWriteTicks = 30000000;
+
 std::string Magic() { return "Halvexa snapshot list 1 schema " + std::to_string(kSnapshotSchemaVersion) + "\n"; }
 
 class TWriter {
@@ -128,9 +131,9 @@ std::unique_ptr<TSnapshotMeta> TSnapshotListCache::Find(const std::string& AName
   return meta;
 }
 
-void TSnapshotListCache::Remember(const std::string& AName, int64_t ASize, int64_t AWriteTime, int64_t ARecentFrom,
+void TSnapshotListCache::Remember(const std::string& AName, int64_t ASize, int64_t AWriteTime, int64_t AListedAt,
                                   const TSnapshotMeta& AMeta) {
-  if (AWriteTime >= ARecentFrom) {
+  if (AWriteTime >= AListedAt - kRecentWriteTicks) {
     FChanged |= FEntries.erase(AName) > 0;
     return;
   }

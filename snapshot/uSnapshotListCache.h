@@ -32,8 +32,9 @@ public:
   // The meta of the file named AName in the folder, with SizeBytes filled but not FilePath;
   // null when the cache has nothing for that name, size and write time.
   std::unique_ptr<TSnapshotMeta> Find(const std::string& AName, int64_t ASize, int64_t AWriteTime) const;
-  // Remembers what was read from a file, unless it was written at or after ARecentFrom.
-  void Remember(const std::string& AName, int64_t ASize, int64_t AWriteTime, int64_t ARecentFrom,
+  // Remembers what was read from a file, unless it was written less than three seconds before
+  // AListedAt, the moment the folder was listed (FolderFileTimeNow's units).
+  void Remember(const std::string& AName, int64_t ASize, int64_t AWriteTime, int64_t AListedAt,
                 const TSnapshotMeta& AMeta);
   // Forgets every file not named in ANames.
   void KeepOnly(const std::set<std::string>& ANames);

@@ -166,8 +166,6 @@ namespace {
 // meanwhile. The thread pays for itself only from a handful of files on.
 constexpr std::size_t kListHelperThreads = 1;
 constexpr std::size_t kFilesPerListThread = 8;
-// Three seconds in file-time units: more than the coarsest clock a snapshot folder may have.
-constexpr int64_t kRecentWriteTicks = 30000000;
 
 std::string JoinPath(const std::string& folder, const std::string& name) {
   if (!folder.empty() && (folder.back() == '\\' || folder.back() == '/')) return folder + name;
@@ -187,20 +185,8 @@ TSnapshotMetaList ListSnapshots(const std::string& folder, std::vector<std::stri
     if (messages != nullptr) messages->push_back("Could not read the snapshot folder: " + error);
     return result;
   }
-  // Whatever was written from this moment on may still change within one tick of the file clock.
-  const int64_t recentFrom = FolderFileTimeNow() - kRecentWriteTicks;
+  const int64_t listedAt = FolderFileTimeNow();
   if (cache != nullptr && cache->Folder() != folder) cache = nullptr;
-
-  std::vector<const TFolderFile*> snapshots;
-  for (std::string_view extension : kSnapshotExtensions)
-    for (const TFolderFile& file : files)
-      if (EndsTextAscii(file.Name, extension)) snapshots.push_back(&file);
-  std::vector<std::string> paths;
-  for (const TFolderFile* file : snapshots) paths.push_back(JoinPath(folder, file->Name));
-  std::vector<std::size_t> order(paths.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return CompareTextLocale(paths[a], paths[b]) < 0; });
 
   // Each file the cache does not know is read on one of a few threads; the outcomes are then
   // taken in the files' order, so that the list and the messages are the same as one thread
@@ -212,12 +198,15 @@ TSnapshotMetaList ListSnapshots(const std::string& folder, std::vector<std::stri
     std::exception_ptr Error;
     bool Read = false;
   };
-  std::vector<TOutcome> outcomes(order.size());
+  std::vector<TOutcome> outcomes;
+  for (std::string_view extension : kSnapshotExtensions)
+    for (const TFolderFile& file : files)
+      if (EndsTextAscii(file.Name, extension)) outcomes.push_back({&file, JoinPath(folder, file.Name)});
+  std::stable_sort(outcomes.begin(), outcomes.end(),
+                   [](const TOutcome& a, const TOutcome& b) { return CompareTextLocale(a.Path, b.Path) < 0; });
   std::vector<std::size_t> unread;
-  for (std::size_t i = 0; i < order.size(); ++i) {
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
     TOutcome& outcome = outcomes[i];
-    outcome.File = snapshots[order[i]];
-    outcome.Path = std::move(paths[order[i]]);
     if (cache != nullptr) outcome.Meta = cache->Find(outcome.File->Name, outcome.File->Size, outcome.File->WriteTime);
     if (outcome.Meta)
       outcome.Meta->FilePath = outcome.Path;
@@ -249,7 +238,7 @@ TSnapshotMetaList ListSnapshots(const std::string& folder, std::vector<std::stri
       if (cache != nullptr) {
         listed.insert(outcome.File->Name);
         if (outcome.Read)
-          cache->Remember(outcome.File->Name, outcome.File->Size, outcome.File->WriteTime, recentFrom, *outcome.Meta);
+          cache->Remember(outcome.File->Name, outcome.File->Size, outcome.File->WriteTime, listedAt, *outcome.Meta);
       }
       result.push_back(std::move(outcome.Meta));
     } catch (const std::exception& e) {

@@ -27,13 +27,6 @@ struct WtsMemoryTraits {
   static void Close(handle_type h) noexcept;
 };
 
-// Asked for only when a snapshot is taken, so the library is not loaded at every start.
-const TLazyFunction<decltype(::WTSQuerySessionInformationW)>& WtsQuery() {
-  static const TLazyFunction<decltype(::WTSQuerySessionInformationW)> query(L"wtsapi32.dll",
-                                                                            "WTSQuerySessionInformationW");
-  return query;
-}
-
 void WtsMemoryTraits::Close(handle_type h) noexcept {
   static const TLazyFunction<decltype(::WTSFreeMemory)> release(L"wtsapi32.dll", "WTSFreeMemory");
   if (release.Get()) release.Get()(h);
@@ -107,8 +100,10 @@ std::string TWin32SystemFacts::ProcessUserName() {
 std::string TWin32SystemFacts::SessionUserName() {
   LPWSTR raw = nullptr;
   DWORD bytes = 0;
-  if (!WtsQuery().Get() ||
-      !WtsQuery().Get()(WTS_CURRENT_SERVER_HANDLE, WTS_CURRENT_SESSION, WTSUserName, &raw, &bytes))
+  // Asked for only when a snapshot is taken, so the library is not loaded at every start.
+  static const TLazyFunction<decltype(::WTSQuerySessionInformationW)> query(L"wtsapi32.dll",
+                                                                            "WTSQuerySessionInformationW");
+  if (!query.Get() || !query.Get()(WTS_CURRENT_SERVER_HANDLE, WTS_CURRENT_SESSION, WTSUserName, &raw, &bytes))
     return {};
   UniqueHandle<WtsMemoryTraits> owned(raw);
   if (!owned) return {};
