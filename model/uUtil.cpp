@@ -6,6 +6,7 @@
 
 #include "platform/uPlatform.h"
 #include "platform/uRegistryApi.h"
+#include "platform/uThreadScratch.h"
 #include "platform/uUnicode.h"
 
 namespace hx {
@@ -73,8 +74,12 @@ std::string NumberText(TUnsigned value, int digits) {
 
 // Little-endian UTF-16 units, optionally leaving NUL units out, into a buffer that lives as
 // long as the thread: capture renders every registry value through here.
+struct TDecodeScratch {
+  std::u16string Units;
+};
+
 std::u16string& DecodeUnits(const uint8_t* bytes, std::size_t units, bool dropNul) {
-  thread_local std::u16string buffer;
+  std::u16string& buffer = ThreadScratch<TDecodeScratch>().Units;
   buffer.resize(units);
   std::size_t kept = 0;
   for (std::size_t i = 0; i < units; ++i) {

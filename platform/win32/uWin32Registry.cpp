@@ -5,6 +5,7 @@
 #include <iterator>
 #include <string>
 
+#include "platform/uThreadScratch.h"
 #include "platform/win32/uWin32FileTime.h"
 #include "platform/win32/uWin32Text.h"
 
@@ -24,10 +25,7 @@ struct TWideScratch {
   std::wstring Arg;   // a name or path going in
 };
 
-TWideScratch& Scratch() {
-  thread_local TWideScratch scratch;
-  return scratch;
-}
+TWideScratch& Scratch() { return ThreadScratch<TWideScratch>(); }
 
 wchar_t* NameBuffer(uint32_t chars) {
   std::wstring& buffer = Scratch().Name;

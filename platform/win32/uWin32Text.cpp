@@ -5,6 +5,7 @@
 
 #include <type_traits>
 
+#include "platform/uThreadScratch.h"
 #include "platform/uUnicode.h"
 
 namespace hx {
@@ -73,7 +74,10 @@ void NarrowInto(std::wstring_view text, std::string& out) {
     for (std::size_t i = 0; i < text.size(); ++i) out[i] = static_cast<char>(text[i]);
     return;
   }
-  thread_local std::u16string units;
+  struct TNarrowScratch {
+    std::u16string Units;
+  };
+  std::u16string& units = ThreadScratch<TNarrowScratch>().Units;
   units.assign(text.begin(), text.end());
   out = Utf16ToUtf8(units);
 }
