@@ -64,10 +64,8 @@ TAppProcess::TAppProcess(const std::wstring& exe, const std::vector<std::pair<st
   const std::wstring folder = exe.substr(0, exe.find_last_of(L'\\'));
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
-  PROCESS_INFORMATION started{};
-  if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_UNICODE_ENVIRONMENT,
-                        block.data(), folder.c_str(), &startup, &started))
-    throw std::runtime_error("cannot start " + Utf8(exe) + ": error " + std::to_string(::GetLastError()));
+  const PROCESS_INFORMATION started =
+      StartTestProcess(exe, commandLine, FALSE, CREATE_UNICODE_ENVIRONMENT, block.data(), folder.c_str(), startup);
   FProcess.reset(started.hProcess);
   ::CloseHandle(started.hThread);
   FId = started.dwProcessId;

@@ -242,7 +242,9 @@ TEST_F(ScanFilesWin32, AnyNumberOfReadersGivesTheRowsOfTheWalkAlone) {
     const Strings ahead = capture(threads);
     EXPECT_EQ(ahead.size(), alone.size());
     const auto [a, b] = std::mismatch(ahead.begin(), ahead.end(), alone.begin(), alone.end());
-    if (a != ahead.end() && b != alone.end()) EXPECT_EQ(*a, *b) << "row " << (a - ahead.begin());
+    if (a != ahead.end() && b != alone.end()) {
+      EXPECT_EQ(*a, *b) << "row " << (a - ahead.begin());
+    }
   }
 }
 

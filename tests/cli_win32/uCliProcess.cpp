@@ -59,10 +59,8 @@ static TCliRun RunProcess(const std::wstring& exe, const std::vector<std::wstrin
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdOutput = outWrite.get();
   startup.hStdError = errWrite.get();
-  PROCESS_INFORMATION started{};
-  if (!::CreateProcessW(exe.c_str(), commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &startup, &started))
-    throw std::runtime_error("cannot start " + Utf8(exe) + ": error " + std::to_string(::GetLastError()));
+  const PROCESS_INFORMATION started =
+      StartTestProcess(exe, commandLine, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, startup);
   UniqueKernelHandle process(started.hProcess), thread(started.hThread);
   outWrite.reset();
   errWrite.reset();

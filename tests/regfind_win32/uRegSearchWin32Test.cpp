@@ -106,7 +106,9 @@ TEST_F(RegSearchWin32Test, FindsKeysNamesAndTextDataOnTheRealRegistry) {
   EXPECT_EQ(SortedRows(hits), expected);
   for (const auto& hit : hits) {
     EXPECT_GT(hit->LastWrite, (TDateTime{2020, 1, 1})) << hit->KeyPath;
-    if (hit->ValueName == "Big") EXPECT_EQ(hit->DataText.size(), 4003u);
+    if (hit->ValueName == "Big") {
+      EXPECT_EQ(hit->DataText.size(), 4003u);
+    }
   }
 }
 

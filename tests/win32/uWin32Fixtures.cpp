@@ -284,4 +284,18 @@ std::vector<std::string> ReadRegistryTree(HKEY key, const std::wstring& path) {
   return lines;
 }
 
+PROCESS_INFORMATION StartTestProcess(const std::wstring& exe, std::wstring commandLine, BOOL inheritHandles,
+                                     DWORD flags, void* environment, const wchar_t* folder, STARTUPINFOW& startup) {
+  PROCESS_INFORMATION started{};
+  for (int attempt = 0;; ++attempt) {
+    std::wstring line = commandLine;  // CreateProcessW may write into it
+    if (::CreateProcessW(exe.c_str(), line.data(), nullptr, nullptr, inheritHandles, flags, environment, folder,
+                         &startup, &started))
+      return started;
+    const DWORD code = ::GetLastError();
+    if (code != ERROR_INTERNAL_ERROR || attempt > 0)
+      throw std::runtime_error("cannot start " + Utf8(exe) + ": error " + std::to_string(code));
+  }
+}
+
 }  // namespace hx::test

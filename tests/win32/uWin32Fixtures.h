@@ -98,4 +98,11 @@ std::wstring Prefixed(const std::wstring& path);
 std::string Utf8(std::wstring_view text);
 std::wstring Wide(std::string_view utf8);
 
+// CreateProcessW for the tests that start a program of ours; throws, naming it, when it cannot
+// be started. Tried a second time when Wine reports that the new process died while Wine itself
+// was still bringing it up (ERROR_INTERNAL_ERROR, before any of the program's code ran): with
+// every core busy and dozens of Wine processes starting at once this happens now and then.
+PROCESS_INFORMATION StartTestProcess(const std::wstring& exe, std::wstring commandLine, BOOL inheritHandles,
+                                     DWORD flags, void* environment, const wchar_t* folder, STARTUPINFOW& startup);
+
 }  // namespace hx::test
