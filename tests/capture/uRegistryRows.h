@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "model/uModels.h"
@@ -72,6 +74,38 @@ void ExpectSameTable(const std::vector<Row>& actual, const std::vector<Row>& exp
   if (a != actual.end() && e != expected.end()) {
     EXPECT_EQ(*a, *e) << table << " row " << (a - actual.begin());
   }
+}
+
+// The rows outside the given subtrees (paths as the walk spells them, letter case ignored), the
+// keys numbered again in their order: what two walks of a registry that someone else changes in
+// those subtrees meanwhile still have in common.
+inline TRows WithoutSubtrees(const TRows& rows, const std::vector<std::string>& subtrees) {
+  auto outside = [&](std::string_view path) {
+    return std::none_of(subtrees.begin(), subtrees.end(),
+                        [&](const std::string& subtree) { return IsSameOrUnderPath(path, subtree); });
+  };
+  TRows kept;
+  std::vector<std::pair<int64_t, int64_t>> renumbered;  // old id, new id, in rising old ids
+  for (const TKeyRow& key : rows.Keys) {
+    if (!outside(key.Path)) continue;
+    renumbered.emplace_back(key.Id, static_cast<int64_t>(kept.Keys.size()) + 1);
+    kept.Keys.push_back({renumbered.back().second, key.Path});
+  }
+  std::sort(renumbered.begin(), renumbered.end());
+  for (const TValueRow& value : rows.Values) {
+    const auto found = std::lower_bound(renumbered.begin(), renumbered.end(), std::make_pair(value.KeyId, int64_t{0}));
+    if (found == renumbered.end() || found->first != value.KeyId) continue;
+    TValueRow row = value;
+    row.KeyId = found->second;
+    kept.Values.push_back(std::move(row));
+  }
+  for (const std::string& warning : rows.Warnings) {
+    const bool aboutOne = std::any_of(subtrees.begin(), subtrees.end(), [&](const std::string& subtree) {
+      return LowerAscii(warning).find(LowerAscii(subtree)) != std::string::npos;
+    });
+    if (!aboutOne) kept.Warnings.push_back(warning);
+  }
+  return kept;
 }
 
 inline void ExpectSameRows(const TRows& actual, const TRows& expected) {

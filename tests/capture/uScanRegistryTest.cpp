@@ -543,8 +543,9 @@ TEST(ScanRegistryReadAhead, KeysDeletedDuringTheWalkGiveAPossibleCaptureAndLeave
     std::vector<std::string> seen;
     for (const TKeyRow& row : rows.Keys) {
       const std::size_t split = row.Path.rfind('\\');
-      if (split != std::string::npos)
+      if (split != std::string::npos) {
         EXPECT_TRUE(std::find(seen.begin(), seen.end(), row.Path.substr(0, split)) != seen.end()) << row.Path;
+      }
       seen.push_back(row.Path);
     }
     for (const char* untouched : {"\\g0\\i29", "\\g5\\i39\\deeper\\deepest", "\\g8\\i0", "\\g11\\i39"})

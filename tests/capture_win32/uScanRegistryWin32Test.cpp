@@ -36,6 +36,18 @@ TRows CaptureRoots(TRegRoots roots, int readAheadThreads = kReadAheadThreads) {
   return test::ReadRows(path);
 }
 
+// What Wine's display driver writes again whenever a program brings it up — any of the test
+// programs that show windows, running meanwhile: two walks of HKLM agree everywhere else.
+const std::vector<std::string> kRewrittenByWine = [] {
+  std::vector<std::string> subtrees{"HKEY_LOCAL_MACHINE\\Hardware\\DEVICEMAP\\VIDEO"};
+  for (const char* set : {"CurrentControlSet", "ControlSet001"})
+    for (const char* below : {"Control\\Video", "Control\\Class\\{4D36E968-E325-11CE-BFC1-08002BE10318}",
+                              "Control\\Class\\{4D36E96E-E325-11CE-BFC1-08002BE10318}", "Enum\\DISPLAY",
+                              "Enum\\PCI"})
+      subtrees.push_back(std::string("HKEY_LOCAL_MACHINE\\System\\") + set + "\\" + below);
+  return subtrees;
+}();
+
 int64_t IdOf(const TRows& rows, const std::string& path) {
   for (const test::TKeyRow& row : rows.Keys)
     if (row.Path == path) return row.Id;
@@ -185,7 +197,7 @@ TEST(ScanRegistryWin32Test, ACaptureOfHklmGivesTheRowsOfTheWalkThatReadsEachValu
   const TRows rows = CaptureRoots(TRegRoots{rkHKLM});
   const TRows expected = test::TReferenceWalk(Registry()).Run(TRegRoots{rkHKLM});
   EXPECT_GT(rows.Keys.size(), 5000u);
-  test::ExpectSameRows(rows, expected);
+  test::ExpectSameRows(test::WithoutSubtrees(rows, kRewrittenByWine), test::WithoutSubtrees(expected, kRewrittenByWine));
   const std::string perflib = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\Perflib\\009";
   for (const char* what : {"values", "subkeys"}) {
     const std::string warning = "Could not enumerate "s + what + " of " + perflib + " (error 6).";
@@ -196,7 +208,7 @@ TEST(ScanRegistryWin32Test, ACaptureOfHklmGivesTheRowsOfTheWalkThatReadsEachValu
 // On the real registry too, readers ahead of the walk give the rows and warnings of the walk
 // alone, in its order: a key nobody may open, enumerations that fail part-way (Perflib), keys
 // 120 levels deep and values of every type and size. HKLM, where the tree goes, is the root no
-// other test program changes while this one runs.
+// other test program changes while this one runs, apart from what Wine's display driver rewrites.
 TEST(ScanRegistryWin32Test, AnyNumberOfReadersGivesTheRowsOfTheWalkAlone) {
   const std::wstring name = L"Software\\HalvexaReaders" + std::to_wstring(::GetCurrentProcessId());
   UniqueRegKey base;
@@ -226,9 +238,10 @@ TEST(ScanRegistryWin32Test, AnyNumberOfReadersGivesTheRowsOfTheWalkAlone) {
     ASSERT_GT(alone.Keys.size(), 5000u);
     const std::string deniedWarning = "Could not open HKEY_LOCAL_MACHINE\\" + test::Utf8(name) + "\\denied (error 5).";
     EXPECT_NE(std::find(alone.Warnings.begin(), alone.Warnings.end(), deniedWarning), alone.Warnings.end());
+    const TRows expected = test::WithoutSubtrees(alone, kRewrittenByWine);
     for (int threads : {1, 4}) {
       SCOPED_TRACE(testing::Message() << threads << " readers");
-      test::ExpectSameRows(CaptureRoots(roots, threads), alone);
+      test::ExpectSameRows(test::WithoutSubtrees(CaptureRoots(roots, threads), kRewrittenByWine), expected);
     }
   }
 }
