@@ -11,6 +11,7 @@
 #include "ui/uUiBuilders.h"
 #include "ui/uUiFonts.h"
 #include "ui/uUiScale.h"
+#include "ui/uUiScaleForm.h"
 #include "gui/uDialogs.h"
 
 namespace hx {
@@ -49,12 +50,7 @@ void TfrmMain::BuildLastCard(gui::TWinControl* ABody) {
 void TfrmMain::BuildLastBox() {
   if (FLastBox) return;
   FLastBox = MakePanel(FLastCard, gui::alClient, 0, clUiPanel);
-  // Written at 96 PPI like the rest of the window and scaled once at the end, fonts included:
-  // what is made in the box takes its font from the box, so the box starts from the font the
-  // window had before it was scaled.
-  gui::TFont unscaled(FLastBox->Font());
-  unscaled.Scale(UiBasePpi, GetUiPpi());
-  FLastBox->Font().Assign(unscaled);
+  BeginLatePart(*FLastBox);
   FLastBox->OnResize = [this] { PlaceLastButtons(); };
 
   gui::TLabel** numbers[3] = {&FStatAdded, &FStatRemoved, &FStatChanged};
@@ -88,7 +84,7 @@ void TfrmMain::BuildLastBox() {
   FBtnLastFind->SetCaption("Find leftovers");
   FBtnLastFind->SetBounds(132, 214, 150, 30);
   FBtnLastFind->OnClick = [this] { FindLeftoversClick(); };
-  FLastBox->ChangeScale(GetUiPpi(), UiBasePpi);
+  EndLatePart(*FLastBox);
   FLastCard->Realign();
   PlaceLastButtons();
 }

@@ -68,6 +68,7 @@ TfrmMain::TfrmMain() : gui::TForm(nullptr), FTakeSnapshotStep(ShowTakeSnapshot),
   RefreshList();
   FLast = TLastComparison::Load();
   UpdateLastPanel();
+  FSnapshotsList->MeasureBeforeShown();
   // The keyboard starts where the user acts first: the list, or Take Snapshot when it is empty.
   if (FSnapshots.empty())
     SetActiveControl(FEmptyButton);
@@ -235,11 +236,15 @@ void TfrmMain::BuildListCard(gui::TWinControl* ABody) {
   };
   FSnapshotsList->OnDrawSubItem = [this](gui::TListDrawItem& ADraw) { DrawListCell(ADraw); };
   FSnapshotsList->OnDrawItem = [this](gui::TListDrawItem& ADraw) { DrawListCell(ADraw); };
+}
 
+// Made when the folder is first found empty: most starts list snapshots.
+void TfrmMain::BuildEmptyPanel() {
+  if (FEmptyPanel) return;
   FEmptyPanel = FListCard->Make<gui::TPanel>();
   FEmptyPanel->SetColor(clUiPanel);
-  FEmptyPanel->SetAlign(gui::alClient);
   FEmptyPanel->Hide();
+  BeginLatePart(*FEmptyPanel);
   FEmptyTitle = MakeFixedLabel(FEmptyPanel, "No snapshots yet", 0, 0, 400, 32, 17, clUiText, gui::fsBold, gui::taCenter);
   FEmptyText = MakeFixedLabel(FEmptyPanel,
                               "Take a snapshot to record this PC's registry, files, programs, services and drivers. "
@@ -251,6 +256,8 @@ void TfrmMain::BuildListCard(gui::TWinControl* ABody) {
   FEmptyButton->SetCaption("Take Snapshot");
   FEmptyButton->SetBounds(0, 100, 160, 34);
   FEmptyButton->OnClick = [this] { TakeSnapshotClick(); };
+  EndLatePart(*FEmptyPanel);
+  FEmptyPanel->SetAlign(gui::alClient);
   FEmptyPanel->OnResize = [this] { LayOutEmptyPanel(); };
 }
 

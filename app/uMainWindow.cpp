@@ -45,8 +45,9 @@ void TfrmMain::RefreshList() {
   FillList();
 
   const bool any = !FSnapshots.empty();
+  if (!any) BuildEmptyPanel();
   FSnapshotsList->SetVisible(any);
-  FEmptyPanel->SetVisible(!any);
+  if (FEmptyPanel) FEmptyPanel->SetVisible(!any);
   if (any) {
     FSnapshotsList->SetGroupView(FGroupSnapshots);
     FSnapshotsList->Invalidate();

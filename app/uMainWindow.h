@@ -94,6 +94,7 @@ public:
   const TLastComparison& Last() const { return FLast; }
   THeaderBar& Header() const { return *FHeader; }
   gui::TListView& SnapshotsList() const { return *FSnapshotsList; }
+  // The empty panel and its parts exist once the folder was found empty.
   gui::TPanel& EmptyPanel() const { return *FEmptyPanel; }
   gui::TLabel& EmptyTitle() const { return *FEmptyTitle; }
   gui::TLabel& EmptyText() const { return *FEmptyText; }
@@ -143,6 +144,7 @@ private:
   void BuildLastCard(gui::TWinControl* ABody);
   void BuildLastBox();
   void BuildListCard(gui::TWinControl* ABody);
+  void BuildEmptyPanel();
   TCommandButton* AddCommand(int ATab, std::string_view ACaption, std::string_view AIcon, int ALeft, bool AProminent,
                              void (TfrmMain::*ACommand)());
   void AddGroupCaption(int ATab, std::string_view ACaption, int ALeft, int AWidth);

@@ -236,6 +236,16 @@ void TListView::EndUpdate() {
   ::InvalidateRect(Handle(), nullptr, TRUE);
 }
 
+void TListView::MeasureBeforeShown() {
+  if (!HandleAllocated() || ::IsWindowVisible(Handle()) || ItemCount() == 0) return;
+  // A paint into a bitmap of one pixel: the measures are worked out for it, nearly nothing drawn.
+  UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
+  UniqueBitmap bitmap(::CreateCompatibleBitmap(dc.get(), 1, 1));
+  if (!dc || !bitmap) return;
+  TSelectObject select(dc.get(), bitmap.get());
+  ::SendMessageW(Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc.get()), PRF_CLIENT);
+}
+
 RECT TListView::ItemRect(int item, int code) const {
   RECT r{};
   r.left = code;

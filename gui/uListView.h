@@ -87,6 +87,10 @@ public:
 
   void BeginUpdate();
   void EndUpdate();
+  // For a list whose window is not on the screen yet: lets it work out its rows' measures now
+  // rather than at its first paint. Having done that, the list sets its scroll bars, and each of
+  // those calls redraws a bar that is already on the screen (under Wine a few milliseconds each).
+  void MeasureBeforeShown();
   RECT ItemRect(int item, int code = LVIR_BOUNDS) const;
   RECT SubItemRect(int item, int subItem) const;
 

@@ -30,4 +30,12 @@ void ScaleFormFor(gui::TForm& form, int ppi, const RECT& workArea) {
 
 void ScaleForm(gui::TForm& form) { ScaleFormFor(form, GetUiPpi(), form.WorkArea()); }
 
+void BeginLatePart(gui::TWinControl& part) {
+  gui::TFont unscaled(part.Font());
+  unscaled.Scale(UiBasePpi, GetUiPpi());
+  part.Font().Assign(unscaled);
+}
+
+void EndLatePart(gui::TWinControl& part) { part.ChangeScale(GetUiPpi(), UiBasePpi); }
+
 }  // namespace hx

@@ -15,4 +15,11 @@ void ScaleForm(gui::TForm& form);
 // The same for a given PPI and work area.
 void ScaleFormFor(gui::TForm& form, int ppi, const RECT& workArea);
 
+// A part a window makes only when it is first needed, after the window was scaled, is written at
+// 96 PPI like the rest and scaled when made. BeginLatePart gives the part, made but still empty,
+// the font the window had before it was scaled (what is made in the part takes its font from
+// the part); EndLatePart scales the part and everything made in it to GetUiPpi.
+void BeginLatePart(gui::TWinControl& part);
+void EndLatePart(gui::TWinControl& part);
+
 }  // namespace hx
