@@ -31,13 +31,10 @@ constexpr const char* kRowNames[4] = {"Before", "After", "Hidden as background",
 
 void TfrmMain::BuildLastCard(gui::TWinControl* ABody) {
   FLastCard = MakeCard(ABody, {0, 0, 300, 300});
-  auto* border = static_cast<gui::TPanel*>(FLastCard->Parent());
-  border->SetMargins({8, 16, 16, 16});
-  border->SetAlign(gui::alRight);
-
-  auto* header = MakePanel(FLastCard, gui::alTop, 40, clUiPanel);
-  MakeLabel(header, "Last comparison", 14, 11, 10, clUiText, gui::fsBold);
-  MakeColorBar(FLastCard, gui::alTop, 1, clUiSeparator);
+  FLastCard->SetMargins({8, 16, 16, 16});
+  FLastCard->SetAlign(gui::alRight);
+  AddCardHeader(*FLastCard);
+  MakeLabel(FLastCard, "Last comparison", 14, 11, 10, clUiText, gui::fsBold);
 
   FLastEmpty = MakeFixedLabel(FLastCard,
                             "No comparison yet. Pick two snapshots at the bottom of the window and click Compare.", 14,

@@ -18,9 +18,8 @@ namespace {
 
 constexpr int kClientWidth = 1210;
 constexpr int kClientHeight = 760;
-
-// The outer border panel of a card made by MakeCard.
-gui::TPanel* CardBorder(gui::TPanel* ACard) { return static_cast<gui::TPanel*>(ACard->Parent()); }
+// Where a tab's page begins on the ribbon, below the tab bar and its border line.
+constexpr int kPageTop = 32;
 
 }  // namespace
 
@@ -80,40 +79,38 @@ TfrmMain::~TfrmMain() = default;
 
 TCommandButton* TfrmMain::AddCommand(int ATab, std::string_view ACaption, std::string_view AIcon, int ALeft,
                                      bool AProminent, void (TfrmMain::*ACommand)()) {
-  auto* button = FPages[static_cast<size_t>(ATab)]->Make<TCommandButton>();
-  button->SetBounds(ALeft, 4, 80, 74);
+  auto* button = FRibbon->Make<TCommandButton>();
+  button->SetBounds(ALeft, kPageTop + 4, 80, 74);
   button->SetCaption(ACaption);
   button->SetIconName(AIcon);
   button->SetProminent(AProminent);
   button->OnClick = [this, ACommand] { (this->*ACommand)(); };
+  FPageControls[static_cast<size_t>(ATab)].push_back(button);
   return button;
 }
 
 void TfrmMain::AddGroupCaption(int ATab, std::string_view ACaption, int ALeft, int AWidth) {
-  MakeFixedLabel(FPages[static_cast<size_t>(ATab)], UpperAscii(ACaption), ALeft, 80, AWidth, 15, 7, clUiTextFaint, 0,
-                 gui::taCenter);
+  FPageControls[static_cast<size_t>(ATab)].push_back(MakeFixedLabel(
+      FRibbon, UpperAscii(ACaption), ALeft, kPageTop + 80, AWidth, 15, 7, clUiTextFaint, 0, gui::taCenter));
 }
 
 void TfrmMain::AddSeparator(int ATab, int ALeft) {
-  MakeColorBox(FPages[static_cast<size_t>(ATab)], clUiSeparator, ALeft, 8, 1, 72);
+  FPageControls[static_cast<size_t>(ATab)].push_back(
+      MakeColorBox(FRibbon, clUiSeparator, ALeft, kPageTop + 8, 1, 72));
 }
 
+// The tab bar and the three pages are one window: their parts are drawn by the ribbon, and
+// a tab shows its page's parts and hides the others'.
 void TfrmMain::BuildRibbon() {
   FRibbon = MakePanel(this, gui::alTop, 128, clUiPanel);
-  FTabBar = MakePanel(FRibbon, gui::alTop, 31, clUiPanel);
-  FTabBorder = MakeColorBar(FRibbon, gui::alTop, 1, clUiBorder);
-  FPageArea = MakePanel(FRibbon, gui::alClient, 0, clUiPanel);
-  for (auto& page : FPages) {
-    page = MakePanel(FPageArea, gui::alClient, 0, clUiPanel);
-    page->Hide();
-  }
-
-  FTabIndicator = MakeColorBox(FTabBar, clUiAmber, 18, 28, 60, 3);
+  FTabBorder = MakeColorBox(FRibbon, clUiBorder, 0, kPageTop - 1, FRibbon->ClientWidth(), 1);
+  FTabBorder->SetAnchors(gui::akLeft | gui::akTop | gui::akRight);
+  FTabIndicator = MakeColorBox(FRibbon, clUiAmber, 18, 28, 60, 3);
 
   static constexpr const char* kTabs[] = {"Snapshots", "View", "Help"};
   int left = 18;
   for (int tab = 0; tab < 3; ++tab) {
-    auto* label = FTabBar->Make<gui::TLabel>();
+    auto* label = FRibbon->Make<gui::TLabel>();
     label->SetAutoSize(true);
     label->SetTransparent(true);
     label->SetCursor(gui::crHandPoint);
@@ -197,23 +194,21 @@ void TfrmMain::BuildFooter() {
   LayOutFooter();
 }
 
+// The cards lie on the window itself, which has the body's colour.
 void TfrmMain::BuildBody() {
-  FBody = MakePanel(this, gui::alClient, 0, clUiWindow);
-  BuildLastCard(FBody);
-  BuildListCard(FBody);
+  BuildLastCard(this);
+  BuildListCard(this);
 }
 
 void TfrmMain::BuildListCard(gui::TWinControl* ABody) {
   FListCard = MakeCard(ABody, {0, 0, 400, 300});
-  CardBorder(FListCard)->SetMargins({16, 16, 8, 16});
-  CardBorder(FListCard)->SetAlign(gui::alClient);
-
-  auto* header = MakePanel(FListCard, gui::alTop, 40, clUiPanel);
-  FListTitle = MakeLabel(header, "Snapshots", 14, 11, 10, clUiText, gui::fsBold);
-  FListCount = MakeFixedLabel(header, "", header->ClientWidth() - 14 - 200, 13, 200, 16, 9, clUiTextFaint, 0,
+  FListCard->SetMargins({16, 16, 8, 16});
+  FListCard->SetAlign(gui::alClient);
+  AddCardHeader(*FListCard);
+  FListTitle = MakeLabel(FListCard, "Snapshots", 14, 11, 10, clUiText, gui::fsBold);
+  FListCount = MakeFixedLabel(FListCard, "", FListCard->ClientWidth() - 14 - 200, 13, 200, 16, 9, clUiTextFaint, 0,
                               gui::taRightJustify);
   FListCount->SetAnchors(gui::akRight | gui::akTop);
-  MakeColorBar(FListCard, gui::alTop, 1, clUiSeparator);
 
   FSnapshotsList = FListCard->Make<gui::TListView>();
   FSnapshotsList->SetAlign(gui::alClient);

@@ -162,7 +162,7 @@ void TfrmMain::SelectTab(int ATab) {
   if (ATab < 0 || ATab > 2) ATab = 0;
   FActiveTab = ATab;
   for (int tab = 0; tab < 3; ++tab) {
-    FPages[static_cast<std::size_t>(tab)]->SetVisible(tab == ATab);
+    for (gui::TControl* part : FPageControls[static_cast<std::size_t>(tab)]) part->SetVisible(tab == ATab);
     SetTabLabelStyle(*FTabLabels[static_cast<std::size_t>(tab)], tab == ATab);
   }
   const gui::TLabel& active = *FTabLabels[static_cast<std::size_t>(ATab)];

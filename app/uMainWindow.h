@@ -106,7 +106,8 @@ public:
   gui::TComboBox& WithPicker() const { return *FCbWith; }
   TFlatButton& CompareBottomButton() const { return *FBtnCompareBottom; }
   gui::TLabel& TabLabel(int ATab) const { return *FTabLabels[static_cast<size_t>(ATab)]; }
-  gui::TPanel& Page(int ATab) const { return *FPages[static_cast<size_t>(ATab)]; }
+  // Whether the parts of a tab's page are the ones shown on the ribbon.
+  bool PageShown(int ATab) const { return FPageControls[static_cast<size_t>(ATab)].front()->Visible(); }
   gui::TColorBox& TabIndicator() const { return *FTabIndicator; }
   TCommandButton& TakeSnapshotButton() const { return *FBtnTakeSnapshot; }
   TCommandButton& DeleteSnapshotsButton() const { return *FBtnDeleteSnapshots; }
@@ -161,14 +162,11 @@ private:
 
   THeaderBar* FHeader = nullptr;
   gui::TPanel* FRibbon = nullptr;
-  gui::TPanel* FTabBar = nullptr;
   gui::TColorBox* FTabBorder = nullptr;
   gui::TColorBox* FTabIndicator = nullptr;
-  gui::TPanel* FPageArea = nullptr;
-  std::array<gui::TPanel*, 3> FPages{};
+  std::array<std::vector<gui::TControl*>, 3> FPageControls;
   std::array<gui::TLabel*, 3> FTabLabels{};
   int FActiveTab = 0;
-  gui::TPanel* FBody = nullptr;
   gui::TPanel* FListCard = nullptr;
   gui::TLabel* FListTitle = nullptr;
   gui::TLabel* FListCount = nullptr;

@@ -58,6 +58,8 @@ using UniqueTheme = UniqueHandle<ThemeTraits>;
 class TWindowDc {
 public:
   explicit TWindowDc(HWND window) noexcept : FWindow(window), FDc(::GetDC(window)) {}
+  // A device context got for the window otherwise (GetWindowDC, GetDCEx), released the same way.
+  TWindowDc(HWND window, HDC dc) noexcept : FWindow(window), FDc(dc) {}
   ~TWindowDc() {
     if (FDc) ::ReleaseDC(FWindow, FDc);
   }

@@ -23,13 +23,10 @@ void SetTabLabelStyle(gui::TLabel& label, bool active) {
 }
 
 gui::TPanel* MakeCard(gui::TWinControl* parent, const RECT& bounds) {
-  auto* border = parent->Make<gui::TPanel>();
-  border->SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
-  border->SetColor(clUiBorder);
-  border->SetPadding(gui::TSpacing::All(1));
-  auto* card = border->Make<gui::TPanel>();
+  auto* card = parent->Make<gui::TPanel>();
   card->SetColor(clUiPanel);
-  card->SetAlign(gui::alClient);
+  card->SetFrame(1, clUiBorder);
+  card->SetBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
   return card;
 }
 

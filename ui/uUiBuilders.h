@@ -17,8 +17,8 @@ gui::TLabel* MakeLabel(gui::TWinControl* parent, std::string_view text, int left
 // text otherwise.
 void SetTabLabelStyle(gui::TLabel& label, bool active);
 
-// A white panel inside a one-pixel #D8E2E4 border, filling the given bounds of the parent;
-// returns the white inner panel, which holds the card's content.
+// A white panel with a one-pixel #D8E2E4 frame, filling the given bounds of the parent; what the
+// card holds is placed inside the frame.
 gui::TPanel* MakeCard(gui::TWinControl* parent, const RECT& bounds);
 
 }  // namespace hx

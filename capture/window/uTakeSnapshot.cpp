@@ -43,8 +43,6 @@ void CardTitle(gui::TPanel* ACard, std::string_view AText, int ALeft) {
   MakeLabel(ACard, AText, ALeft, 10, 10, clUiDarkTeal, gui::fsBold);
 }
 
-// The border panel around a card's white inside carries the card's place in the window.
-void AnchorCard(gui::TPanel* ACard, gui::TAnchors AAnchors) { ACard->Parent()->SetAnchors(AAnchors); }
 
 gui::TLabel* FixedLabel(gui::TWinControl* AParent, std::string_view AText, int ALeft, int ATop, int AWidth,
                         int AHeight, double APoints) {
@@ -151,7 +149,7 @@ void TfrmTakeSnapshot::BuildScanCard() {
 
 void TfrmTakeSnapshot::BuildItemsCard() {
   gui::TPanel* card = MakeCard(this, {16, 224, 16 + 360, 224 + 314});
-  AnchorCard(card, gui::akLeft | gui::akTop | gui::akBottom);
+  card->SetAnchors(gui::akLeft | gui::akTop | gui::akBottom);
   CardTitle(card, "Items", 12);
   FScopeTree = card->Make<gui::TTreeView>();
   FScopeTree->SetBounds(10, 34, 338, 268);
@@ -169,7 +167,7 @@ void TfrmTakeSnapshot::BuildItemsCard() {
 
 void TfrmTakeSnapshot::BuildSnapshotCard() {
   gui::TPanel* card = MakeCard(this, {392, 86, 392 + 472, 86 + 452});
-  AnchorCard(card, gui::akLeft | gui::akTop | gui::akBottom);
+  card->SetAnchors(gui::akLeft | gui::akTop | gui::akBottom);
   CardTitle(card, "This snapshot", 14);
   FStatRegistry = MakeLabel(card, "Registry: -", 14, 44, 9, clUiText);
   FStatFiles = MakeLabel(card, "Files: -", 14, 72, 9, clUiText);

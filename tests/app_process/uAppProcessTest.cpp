@@ -205,26 +205,25 @@ protected:
 
   static HWND SnapshotList(HWND main) { return FindChildAnyState(main, kList, L""); }
 
-  // The visible ribbon page: the deepest of the main window's panels that span its width at the
-  // ribbon page's height.
-  static HWND RibbonPage(HWND main) {
+  // The ribbon: the main window's panel that spans its width at the ribbon's height.
+  static HWND Ribbon(HWND main) {
     RECT client{};
     ::GetClientRect(main, &client);
-    HWND page = nullptr;
     for (HWND child : Descendants(main)) {
       RECT r{};
       ::GetClientRect(child, &r);
-      if (IsShown(child) && ClassOf(child) == kControl && r.right == client.right && r.bottom == Scaled(96))
-        page = child;
+      if (IsShown(child) && ClassOf(child) == kControl && r.right == client.right && r.bottom == Scaled(128))
+        return child;
     }
-    return page;
+    return nullptr;
   }
 
-  // Clicks the ribbon button whose left edge is at left (96 PPI) on the visible page.
+  // Clicks the ribbon button whose left edge is at left (96 PPI) on the page shown, which begins
+  // 32 pixels down the ribbon.
   static void ClickRibbonButton(HWND main, int left) {
-    HWND page = RibbonPage(main);
-    ASSERT_NE(page, nullptr) << "no ribbon page found";
-    PostClick(page, Scaled(left + 40), Scaled(4 + 37));
+    HWND ribbon = Ribbon(main);
+    ASSERT_NE(ribbon, nullptr) << "no ribbon found";
+    PostClick(ribbon, Scaled(left + 40), Scaled(32 + 4 + 37));
   }
 
   // Takes a snapshot of HKEY_CURRENT_USER alone through the Take snapshot window, which the

@@ -503,7 +503,7 @@ TEST_F(MainWindow, TabsShowOnePageAndTheIndicatorFollows) {
     form.SelectTab(tab);
     const int active = tab > 2 ? 0 : tab;
     EXPECT_EQ(form.ActiveTab(), active);
-    for (int page = 0; page < 3; ++page) EXPECT_EQ(form.Page(page).Visible(), page == active) << tab;
+    for (int page = 0; page < 3; ++page) EXPECT_EQ(form.PageShown(page), page == active) << tab;
     EXPECT_EQ(form.TabIndicator().Left(), form.TabLabel(active).Left());
     EXPECT_EQ(form.TabIndicator().Width(), form.TabLabel(active).Width());
     EXPECT_TRUE(form.TabLabel(active).Font().Style() & gui::fsBold);

@@ -6,25 +6,32 @@
 namespace hx {
 namespace {
 
-TEST(UiBuilders, ACardIsAWhitePanelInsideAOnePixelBorder) {
+TEST(UiBuilders, ACardIsOneWhitePanelWhoseOnePixelFrameLiesOutsideItsClientArea) {
   gui::TForm form;
   form.SetClientSize(400, 300);
   gui::TPanel* card = MakeCard(&form, {10, 20, 210, 120});
-  auto* border = card->Parent();
-  ASSERT_NE(border, nullptr);
-  EXPECT_EQ(border->Parent(), &form);
-  const RECT outer = border->BoundsRect();
+  EXPECT_EQ(card->Parent(), &form);
+  const RECT outer = card->BoundsRect();
   EXPECT_EQ(outer.left, 10);
   EXPECT_EQ(outer.top, 20);
   EXPECT_EQ(outer.right, 210);
   EXPECT_EQ(outer.bottom, 120);
-  EXPECT_EQ(border->Color(), clUiBorder);
-  const RECT inner = card->BoundsRect();
-  EXPECT_EQ(inner.left, 1);
-  EXPECT_EQ(inner.top, 1);
-  EXPECT_EQ(inner.right, 199);
-  EXPECT_EQ(inner.bottom, 99);
   EXPECT_EQ(card->Color(), clUiPanel);
+  EXPECT_EQ(card->FrameColor(), clUiBorder);
+  EXPECT_EQ(card->FrameWidth(), 1);
+  EXPECT_EQ(card->ClientWidth(), 198);
+  EXPECT_EQ(card->ClientHeight(), 98);
+
+  // What the card holds fills the inside of the frame, and the frame scales with the window.
+  auto* inside = card->Make<gui::TPanel>();
+  inside->SetAlign(gui::alClient);
+  EXPECT_EQ(inside->Width(), 198);
+  EXPECT_EQ(inside->Height(), 98);
+  card->ChangeScale(144, 96);
+  EXPECT_EQ(card->FrameWidth(), 2);
+  EXPECT_EQ(card->ClientWidth(), card->Width() - 4);
+  EXPECT_EQ(inside->Width(), card->Width() - 4);
+  EXPECT_EQ(inside->Height(), card->Height() - 4);
 }
 
 TEST(UiBuilders, LabelsAreAutoSizedTransparentSegoeUi) {
