@@ -79,8 +79,8 @@ TfrmMain::~TfrmMain() = default;
 
 TCommandButton* TfrmMain::AddCommand(int ATab, std::string_view ACaption, std::string_view AIcon, int ALeft,
                                      bool AProminent, void (TfrmMain::*ACommand)()) {
-  auto* button = FRibbon->Make<TCommandButton>();
-  button->SetBounds(ALeft, kPageTop + 4, 80, 74);
+  auto* button = Make<TCommandButton>();
+  button->SetBounds(ALeft, FRibbon->Top() + kPageTop + 4, 80, 74);
   button->SetCaption(ACaption);
   button->SetIconName(AIcon);
   button->SetProminent(AProminent);
@@ -91,32 +91,33 @@ TCommandButton* TfrmMain::AddCommand(int ATab, std::string_view ACaption, std::s
 
 void TfrmMain::AddGroupCaption(int ATab, std::string_view ACaption, int ALeft, int AWidth) {
   FPageControls[static_cast<size_t>(ATab)].push_back(MakeFixedLabel(
-      FRibbon, UpperAscii(ACaption), ALeft, kPageTop + 80, AWidth, 15, 7, clUiTextFaint, 0, gui::taCenter));
+      this, UpperAscii(ACaption), ALeft, FRibbon->Top() + kPageTop + 80, AWidth, 15, 7, clUiTextFaint, 0, gui::taCenter));
 }
 
 void TfrmMain::AddSeparator(int ATab, int ALeft) {
   FPageControls[static_cast<size_t>(ATab)].push_back(
-      MakeColorBox(FRibbon, clUiSeparator, ALeft, kPageTop + 8, 1, 72));
+      MakeColorBox(this, clUiSeparator, ALeft, FRibbon->Top() + kPageTop + 8, 1, 72));
 }
 
-// The tab bar and the three pages are one window: their parts are drawn by the ribbon, and
-// a tab shows its page's parts and hides the others'.
+// The ribbon, its tab bar and its three pages are drawn by the window itself: a band of the
+// panel colour with the parts on it, and a tab shows its page's parts and hides the others'.
 void TfrmMain::BuildRibbon() {
-  FRibbon = MakePanel(this, gui::alTop, 128, clUiPanel);
-  FTabBorder = MakeColorBox(FRibbon, clUiBorder, 0, kPageTop - 1, FRibbon->ClientWidth(), 1);
+  FRibbon = MakeColorBar(this, gui::alTop, 128, clUiPanel);
+  const int top = FRibbon->Top();
+  FTabBorder = MakeColorBox(this, clUiBorder, 0, top + kPageTop - 1, ClientWidth(), 1);
   FTabBorder->SetAnchors(gui::akLeft | gui::akTop | gui::akRight);
-  FTabIndicator = MakeColorBox(FRibbon, clUiAmber, 18, 28, 60, 3);
+  FTabIndicator = MakeColorBox(this, clUiAmber, 18, top + 28, 60, 3);
 
   static constexpr const char* kTabs[] = {"Snapshots", "View", "Help"};
   int left = 18;
   for (int tab = 0; tab < 3; ++tab) {
-    auto* label = FRibbon->Make<gui::TLabel>();
+    auto* label = Make<gui::TLabel>();
     label->SetAutoSize(true);
     label->SetTransparent(true);
     label->SetCursor(gui::crHandPoint);
     SetTabLabelStyle(*label, false);
     label->SetCaption(kTabs[tab]);
-    label->SetBounds(left, 5, label->Width(), label->Height());
+    label->SetBounds(left, top + 5, label->Width(), label->Height());
     label->OnClick = [this, tab] { SelectTab(tab); };
     FTabLabels[static_cast<size_t>(tab)] = label;
     left += label->Width() + 28;
@@ -152,34 +153,39 @@ void TfrmMain::BuildRibbon() {
   SelectTab(0);
 }
 
+// The footer too is drawn by the window: a band with a rule along its top, the parts on it kept
+// at their distances to the window's bottom edge.
 void TfrmMain::BuildFooter() {
-  FFooter = MakePanel(this, gui::alBottom, 50, clUiPanel);
-  FFooterBorder = MakeColorBar(FFooter, gui::alTop, 1, clUiBorder);
+  FFooter = MakeColorBar(this, gui::alBottom, 50, clUiPanel);
+  const int top = FFooter->Top();
+  FFooterBorder = MakeColorBox(this, clUiBorder, 0, top, ClientWidth(), 1);
+  FFooterBorder->SetAnchors(gui::akLeft | gui::akRight | gui::akBottom);
   FFooter->OnResize = [this] { LayOutFooter(); };
 
-  FStatusLabel = MakeFixedLabel(FFooter, "0 snapshots", 16, 17, 300, 16, 9, clUiTextSecondary);
+  FStatusLabel = MakeFixedLabel(this, "0 snapshots", 16, top + 17, 300, 16, 9, clUiTextSecondary);
   FStatusLabel->SetEllipsis(gui::elPath);
   FStatusLabel->SetShowHint(true);
+  FStatusLabel->SetAnchors(gui::akLeft | gui::akBottom);
 
-  const int width = FFooter->ClientWidth();
-  constexpr gui::TAnchors kRight = gui::akRight | gui::akTop;
-  FBtnCompareBottom = FFooter->Make<TFlatButton>();
+  const int width = ClientWidth();
+  constexpr gui::TAnchors kRight = gui::akRight | gui::akBottom;
+  FBtnCompareBottom = Make<TFlatButton>();
   FBtnCompareBottom->SetStyle(fbsHighlight);
   FBtnCompareBottom->SetCaption("Compare");
-  FBtnCompareBottom->SetBounds(width - 16 - 96, 10, 96, 30);
+  FBtnCompareBottom->SetBounds(width - 16 - 96, top + 10, 96, 30);
   FBtnCompareBottom->SetAnchors(kRight);
   FBtnCompareBottom->OnClick = [this] { CompareClick(); };
 
-  auto picker = [this, kRight](int ARight) {
-    auto* box = FFooter->Make<gui::TComboBox>(RECT{ARight - 250, 12, ARight, 12 + 23});
+  auto picker = [this, kRight, top](int ARight) {
+    auto* box = Make<gui::TComboBox>(RECT{ARight - 250, top + 12, ARight, top + 12 + 23});
     SetFont(box->Font(), 9, 0, clUiText);
     box->SetAnchors(kRight);
     box->OnChange = [this] { UpdateCommands(); };
     return box;
   };
-  auto caption = [this, kRight](std::string_view AText, int ARight) {
-    gui::TLabel* label = MakeLabel(FFooter, AText, 0, 16, 9, clUiTextSecondary);
-    label->SetBounds(ARight - label->Width(), 16, label->Width(), label->Height());
+  auto caption = [this, kRight, top](std::string_view AText, int ARight) {
+    gui::TLabel* label = MakeLabel(this, AText, 0, top + 16, 9, clUiTextSecondary);
+    label->SetBounds(ARight - label->Width(), top + 16, label->Width(), label->Height());
     label->SetAnchors(kRight);
     return label;
   };
@@ -187,7 +193,7 @@ void TfrmMain::BuildFooter() {
   FLblWith = caption("with", FCbWith->Left() - 6);
   FCbCompare = picker(FLblWith->Left() - 8);
   FLblCompare = caption("Compare", FCbCompare->Left() - 6);
-  // The tab order follows the footer from left to right.
+  // The tab order begins with the footer, from left to right.
   FCbCompare->SetTabOrder(0);
   FCbWith->SetTabOrder(1);
   FBtnCompareBottom->SetTabOrder(2);

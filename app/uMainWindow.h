@@ -161,7 +161,7 @@ private:
   std::vector<std::string> SelectedPaths() const;
 
   THeaderBar* FHeader = nullptr;
-  gui::TPanel* FRibbon = nullptr;
+  gui::TColorBox* FRibbon = nullptr;
   gui::TColorBox* FTabBorder = nullptr;
   gui::TColorBox* FTabIndicator = nullptr;
   std::array<std::vector<gui::TControl*>, 3> FPageControls;
@@ -187,7 +187,7 @@ private:
   gui::TLabel* FEmptyTitle = nullptr;
   gui::TLabel* FEmptyText = nullptr;
   TFlatButton* FEmptyButton = nullptr;
-  gui::TPanel* FFooter = nullptr;
+  gui::TColorBox* FFooter = nullptr;
   gui::TColorBox* FFooterBorder = nullptr;
   gui::TLabel* FStatusLabel = nullptr;
   gui::TLabel* FLblCompare = nullptr;

@@ -66,8 +66,31 @@ TApplication::TTaken TApplication::ProcessMessage(bool wait) {
   return tkMessage;
 }
 
+void TApplication::SetOpenPopup(HWND popup, HWND owner, std::function<void()> close) {
+  FPopup = {popup, owner, std::move(close)};
+}
+
+void TApplication::ClosePopupOnPress(const MSG& message) {
+  switch (message.message) {
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_NCLBUTTONDOWN:
+    case WM_NCRBUTTONDOWN:
+    case WM_NCMBUTTONDOWN:
+      break;
+    default:
+      return;
+  }
+  if (message.hwnd == FPopup.Window || message.hwnd == FPopup.Owner || ::IsChild(FPopup.Window, message.hwnd)) return;
+  const std::function<void()> close = std::move(FPopup.Close);
+  FPopup = {};
+  if (close) close();
+}
+
 bool TApplication::PreTranslate(MSG& message) {
   try {
+    if (FPopup.Window) ClosePopupOnPress(message);
     if (OnMessage) {
       bool handled = false;
       OnMessage(message, handled);

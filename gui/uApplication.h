@@ -58,6 +58,11 @@ public:
 
   bool WaitCursorActive() const { return FWaitCount > 0; }
 
+  // A pop-up that closes when a mouse button goes down anywhere but on it or on the control that
+  // opened it (an open drop-down list). One at a time; close runs once, before the press is
+  // handled. SetOpenPopup(nullptr, nullptr, {}) forgets it.
+  void SetOpenPopup(HWND popup, HWND owner, std::function<void()> close);
+
   // Used by the forms.
   void RunModalLoop(TForm& form);
   void FormCreated(TForm* form);
@@ -84,6 +89,12 @@ private:
   int FNextHandlerId = 1;
   std::map<int, std::function<void()>> FActivateHandlers;
   std::vector<TForm*> FForms;
+  struct TOpenPopup {
+    HWND Window = nullptr;
+    HWND Owner = nullptr;
+    std::function<void()> Close;
+  } FPopup;
+  void ClosePopupOnPress(const MSG& message);
   TSystemDialogs FDialogs;
   WPARAM FQuitCode = 0;
 };

@@ -1,39 +1,72 @@
 #pragma once
-// A drop-down list: the user picks one of its items and cannot type.
+// A drop-down list: the user picks one of its items and cannot type. The control draws itself
+// and is one window; the list it opens (TDropList) is made the first time it opens. Keys as in the
+// system's drop-down lists: closed, the arrows, Home, End, Page Up and Page Down pick another item
+// and a letter picks the next item that begins with it; F4, Alt+Down and Alt+Up open the list, as
+// does a click. Open, the keys move the highlight, Enter, F4, Alt+Up/Down or Tab pick the
+// highlighted item and Escape or a click elsewhere leaves the selection as it was. The mouse
+// wheel steps through the items, or scrolls the open list.
+// (The system's combo box makes its list a window of its own on the screen as it is created,
+// which under Wine costs several milliseconds for each.)
+#include <windows.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "gui/uWinControl.h"
+#include "gui/uCustomControl.h"
 
 namespace hx::gui {
 
-class TComboBox : public TWinControl {
+class TDropList;
+
+class TComboBox : public TCustomControl {
 public:
   explicit TComboBox(TWinControl* parent);
-  // Made where it is to stay: under Wine each move of a drop-down list costs about a millisecond,
-  // as its list is a window of its own on the screen.
   TComboBox(TWinControl* parent, const RECT& bounds);
 
   void Clear();
   void Add(std::string_view item);
-  // Around many Adds: the list neither redraws nor recounts its scroll bar after each.
+  // Around many Adds: the control repaints once at the end.
   void BeginUpdate();
   void EndUpdate();
-  int Count() const;
+  int Count() const { return static_cast<int>(FItems.size()); }
   std::string Item(int index) const;
   // -1 for no selection.
-  int ItemIndex() const;
+  int ItemIndex() const { return FItemIndex; }
   void SetItemIndex(int index);
 
-  // The user picked an item (not raised by SetItemIndex).
+  // Opens the list with the selection highlighted; CloseUp closes it, with the highlighted item
+  // as the user's pick or not.
+  void DropDown();
+  void CloseUp(bool pick);
+  bool DroppedDown() const;
+  // The item highlighted in the open list, or -1.
+  int HighlightedItem() const;
+
+  // The user picked another item (not raised by SetItemIndex).
   TNotifyEvent OnChange;
 
+  ~TComboBox() override;
+  void KeyDown(TKeyEvent& key) override;
   bool WantsKey(const MSG& message) override;
 
 protected:
-  bool Command(WORD code) override;
-  // The window also holds the list that drops down.
-  RECT WindowBounds() const override;
+  void Paint(TCanvas& canvas) override;
+  LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+  // Selects the item as the user's choice: OnChange when it differs from the selection.
+  void Pick(int index);
+  // The next item after from that begins with the letter, or -1.
+  int ItemByLetter(wchar_t letter, int from) const;
+  bool KeyWhileOpen(TKeyEvent& key);
+  void Changed();
+
+  std::vector<std::string> FItems;
+  int FItemIndex = -1;
+  int FUpdating = 0;
+  std::unique_ptr<TDropList> FList;
 };
 
 }  // namespace hx::gui

@@ -205,26 +205,9 @@ protected:
 
   static HWND SnapshotList(HWND main) { return FindChildAnyState(main, kList, L""); }
 
-  // The ribbon: the main window's panel that spans its width at the ribbon's height.
-  static HWND Ribbon(HWND main) {
-    RECT client{};
-    ::GetClientRect(main, &client);
-    for (HWND child : Descendants(main)) {
-      RECT r{};
-      ::GetClientRect(child, &r);
-      if (IsShown(child) && ClassOf(child) == kControl && r.right == client.right && r.bottom == Scaled(128))
-        return child;
-    }
-    return nullptr;
-  }
-
-  // Clicks the ribbon button whose left edge is at left (96 PPI) on the page shown, which begins
-  // 32 pixels down the ribbon.
-  static void ClickRibbonButton(HWND main, int left) {
-    HWND ribbon = Ribbon(main);
-    ASSERT_NE(ribbon, nullptr) << "no ribbon found";
-    PostClick(ribbon, Scaled(left + 40), Scaled(32 + 4 + 37));
-  }
+  // Clicks the ribbon button whose left edge is at left (96 PPI) on the page shown. The main
+  // window draws its ribbon itself, below the 66-pixel header; a page begins 32 pixels down it.
+  static void ClickRibbonButton(HWND main, int left) { PostClick(main, Scaled(left + 40), Scaled(66 + 32 + 4 + 37)); }
 
   // Takes a snapshot of HKEY_CURRENT_USER alone through the Take snapshot window, which the
   // caller has just opened, and closes the window when the snapshot is complete.

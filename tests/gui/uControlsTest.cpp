@@ -398,6 +398,87 @@ TEST(EditAndPickers, HintTextChangeEventsSelectionAndDates) {
   EXPECT_EQ(bar->Position(), 100);
 }
 
+// The drop-down list behaves as the system's: keys pick while it is shut and move a highlight
+// while it is open, Enter or a click on a row picks, Escape or a click elsewhere does not.
+TEST(DropDownList, PicksByKeyAndByItsListAsTheSystemOnesDo) {
+  TTestForm form;
+  form.Show();
+  auto* combo = form.Make<TComboBox>();
+  combo->SetBounds(10, 10, 150, 23);
+  for (const char* item : {"All changes", "Added", "Removed", "Modified"}) combo->Add(item);
+  int changes = 0;
+  combo->OnChange = [&] { ++changes; };
+  combo->SetFocus();
+  Pump();
+  const HWND h = combo->Handle();
+
+  // Shut: each key picks, and each pick is a change; SetItemIndex is not one.
+  const struct {
+    unsigned Key;
+    int Index;
+  } keys[] = {{VK_DOWN, 0}, {VK_END, 3}, {VK_UP, 2}, {VK_HOME, 0}, {VK_RIGHT, 1}, {'M', 3}, {'A', 0}, {'A', 1}};
+  int expectedChanges = 0;
+  for (const auto& key : keys) {
+    PressKey(h, key.Key);
+    EXPECT_EQ(combo->ItemIndex(), key.Index) << key.Key;
+    EXPECT_EQ(changes, ++expectedChanges) << key.Key;
+  }
+  EXPECT_EQ(WindowText(h), "Added");
+  combo->SetItemIndex(2);
+  PressKey(h, VK_HOME);
+  PressKey(h, VK_HOME);
+  EXPECT_EQ(changes, expectedChanges + 1) << "a second Home picks nothing new";
+  expectedChanges = changes;
+
+  // Open: the keys move the highlight only; Escape keeps the selection.
+  PressKey(h, VK_F4);
+  ASSERT_TRUE(combo->DroppedDown());
+  EXPECT_EQ(combo->HighlightedItem(), 0);
+  PressKey(h, VK_DOWN);
+  PressKey(h, 'R');
+  EXPECT_EQ(combo->HighlightedItem(), 2);
+  EXPECT_EQ(combo->ItemIndex(), 0);
+  PressKey(h, VK_ESCAPE);
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_EQ(combo->ItemIndex(), 0);
+  EXPECT_EQ(changes, expectedChanges);
+
+  // Alt+Down opens, Enter picks the highlighted item.
+  {
+    THeldKeys alt({VK_MENU});
+    PressKey(h, VK_DOWN);
+  }
+  ASSERT_TRUE(combo->DroppedDown());
+  PressKey(h, VK_END);
+  PressKey(h, VK_RETURN);
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_EQ(combo->ItemIndex(), 3);
+  EXPECT_EQ(changes, ++expectedChanges);
+
+  // A click opens it and a click on a row picks that row; a click elsewhere only closes it.
+  ClickAt(h, 20, 10);
+  ASSERT_TRUE(combo->DroppedDown());
+  const HWND list = ::FindWindowW(L"HxDropList", nullptr);
+  ASSERT_NE(list, nullptr);
+  ClickAt(list, 20, 3);
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_EQ(combo->ItemIndex(), 0);
+  EXPECT_EQ(changes, ++expectedChanges);
+  ClickAt(h, 20, 10);
+  ASSERT_TRUE(combo->DroppedDown());
+  ClickAt(form.Handle(), 300, 200);
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_EQ(combo->ItemIndex(), 0);
+  EXPECT_EQ(changes, expectedChanges);
+
+  // Disabled, it neither opens nor picks.
+  combo->SetEnabled(false);
+  PressKey(h, VK_F4);
+  PressKey(h, VK_DOWN);
+  EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_EQ(combo->ItemIndex(), 0);
+}
+
 TEST(TimerAndMenu, TheTimerTicksAndTheMenuIsPreparedBeforeItOpens) {
   TTimer timer;
   int ticks = 0;
