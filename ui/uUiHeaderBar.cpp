@@ -44,7 +44,7 @@ void PaintGradient(gui::TCanvas& target, int w, int h) {
 
 }  // namespace
 
-THeaderBar::THeaderBar(gui::TWinControl* parent) : gui::TCustomControl(parent), FLogo("logo", kLogoSize) {
+THeaderBar::THeaderBar(gui::TWinControl* parent) : gui::TGraphicControl(parent), FLogo("logo", kLogoSize) {
   SetHeight(66);
 }
 
@@ -71,7 +71,7 @@ void THeaderBar::MouseMove(gui::TShiftState shift, int x, int y) {
     ::SetCursor(gui::CursorHandle(step >= 0 ? gui::crHandPoint : gui::crArrow));
     Invalidate();
   }
-  gui::TCustomControl::MouseMove(shift, x, y);
+  gui::TGraphicControl::MouseMove(shift, x, y);
 }
 
 void THeaderBar::MouseLeave() {
@@ -80,11 +80,11 @@ void THeaderBar::MouseLeave() {
     SetCursor(gui::crDefault);
     Invalidate();
   }
-  gui::TCustomControl::MouseLeave();
+  gui::TGraphicControl::MouseLeave();
 }
 
 void THeaderBar::MouseUp(gui::TMouseButton button, gui::TShiftState shift, int x, int y) {
-  gui::TCustomControl::MouseUp(button, shift, x, y);
+  gui::TGraphicControl::MouseUp(button, shift, x, y);
   if (button != gui::mbtLeft) return;
   FClickedStep = StepAt(x, y);
   if (FClickedStep >= 0 && OnStepClick) OnStepClick(*this);

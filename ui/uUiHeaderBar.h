@@ -1,16 +1,17 @@
 #pragma once
 // The gradient band at the top of the main window: the logo, the program's name and tagline,
 // and the four steps of a before-and-after check as pills, the active one in amber. Steps 1, 3
-// and 4 can be clicked; "Make your changes" is the user's part and never reacts.
+// and 4 can be clicked; "Make your changes" is the user's part and never reacts. Drawn by the
+// window it lies on, with no window of its own.
 #include <array>
 #include <functional>
 
 #include "ui/uUiIcon.h"
-#include "gui/uCustomControl.h"
+#include "gui/uControl.h"
 
 namespace hx {
 
-class THeaderBar : public gui::TCustomControl {
+class THeaderBar : public gui::TGraphicControl {
 public:
   static constexpr int StepCount = 4;
   // The logo's side at 96 PPI.

@@ -26,12 +26,16 @@ protected:
   // Paints the bar into a surface of its size, which also lays out the steps.
   std::unique_ptr<TTestSurface> Paint() {
     auto surface = std::make_unique<TTestSurface>(Bar->Width(), Bar->Height());
-    ::SendMessageW(Bar->Handle(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(surface->Dc()), PRF_CLIENT);
+    gui::TCanvas canvas(surface->Dc());
+    Bar->PaintTo(canvas);
     return surface;
   }
   static POINT Centre(const RECT& r) { return {(r.left + r.right) / 2, (r.top + r.bottom) / 2}; }
+  // The bar has no window: the mouse reaches it through the window it lies on, at its top left.
   void Send(UINT message, POINT p) {
-    ::SendMessageW(Bar->Handle(), message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    const HWND form = Form.Handle();
+    if (message == WM_LBUTTONUP) ::SendMessageW(form, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(p.x, p.y));
+    ::SendMessageW(form, message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(p.x, p.y));
   }
 
   gui::TForm Form;
@@ -98,7 +102,7 @@ TEST_F(UiHeaderBar, OnlySteps1_3And4AreHotAndClickable) {
   EXPECT_EQ(Bar->HotStep(), -1);
   EXPECT_EQ(Bar->Cursor(), gui::crDefault);
   Send(WM_MOUSEMOVE, steps[2]);
-  ::SendMessageW(Bar->Handle(), WM_MOUSELEAVE, 0, 0);
+  ::SendMessageW(Form.Handle(), WM_MOUSELEAVE, 0, 0);
   EXPECT_EQ(Bar->HotStep(), -1);
 
   Send(WM_LBUTTONUP, steps[2]);
