@@ -217,8 +217,10 @@ void TfrmMain::BuildListCard(gui::TWinControl* ABody) {
   FListCount->SetAnchors(gui::akRight | gui::akTop);
 
   FSnapshotsList = FListCard->Make<gui::TListView>();
-  FSnapshotsList->SetAlign(gui::alClient);
+  // Set up without redrawing: otherwise each column lays the list out and sets its scroll bars.
+  FSnapshotsList->BeginUpdate();
   FSnapshotsList->SetBorder(false);
+  FSnapshotsList->SetAlign(gui::alClient);
   FSnapshotsList->SetMultiSelect(true);
   FSnapshotsList->SetHideSelection(false);
   FSnapshotsList->SetColor(clUiPanel);
@@ -230,6 +232,7 @@ void TfrmMain::BuildListCard(gui::TWinControl* ABody) {
   FSnapshotsList->AddColumn("Computer", 100);
   FSnapshotsList->AddColumn("Windows", 165);
   FSnapshotsList->SetGroupView(true);
+  FSnapshotsList->EndUpdate();
   FSnapshotsList->SetTabStop(true);
   FSnapshotsList->OnSelectionChange = [this] { ListSelectionChanged(); };
   FSnapshotsList->OnDblClick = [this] {

@@ -18,11 +18,13 @@ std::string TfrmMain::ListedFolder() {
 }
 
 void TfrmMain::StartFirstListing() {
-  // Reading the files and making the windows both mostly wait, each for its own answers; the
-  // first RefreshList takes the outcome.
-  FListCache = std::make_unique<TSnapshotListCache>(SnapshotListCachePath(), FSnapshotFolder);
-  FFirstListing = std::async(std::launch::async, [folder = FSnapshotFolder, cache = FListCache.get()] {
-    return ListSnapshots(folder, nullptr, cache);
+  // Reading the cache and the folder and making the windows all mostly wait, each for its own
+  // answers; the first RefreshList takes the outcome.
+  FFirstListing = std::async(std::launch::async, [folder = FSnapshotFolder, path = SnapshotListCachePath()] {
+    TFirstListing first;
+    first.Cache = std::make_unique<TSnapshotListCache>(path, folder);
+    first.Snapshots = ListSnapshots(folder, nullptr, first.Cache.get());
+    return first;
   });
 }
 
@@ -35,8 +37,9 @@ TSnapshotMetaList TfrmMain::ListFolder(const std::string& AFolder) {
 void TfrmMain::RefreshList() {
   const std::string folder = ListedFolder();
   if (FFirstListing.valid()) {
-    TSnapshotMetaList first = FFirstListing.get();
-    FSnapshots = folder == FSnapshotFolder ? std::move(first) : ListFolder(folder);
+    TFirstListing first = FFirstListing.get();
+    FListCache = std::move(first.Cache);
+    FSnapshots = folder == FSnapshotFolder ? std::move(first.Snapshots) : ListFolder(folder);
   } else {
     FSnapshots = ListFolder(folder);
   }

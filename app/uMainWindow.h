@@ -215,7 +215,12 @@ private:
   // What the listings of the snapshot folder read from its files; used by one listing at a time.
   std::unique_ptr<TSnapshotListCache> FListCache;
   // The first listing of the folder, read on another thread while the window is built.
-  std::future<TSnapshotMetaList> FFirstListing;
+  // What the listing started with the window brings: the snapshots and the cache it read.
+  struct TFirstListing {
+    TSnapshotMetaList Snapshots;
+    std::unique_ptr<TSnapshotListCache> Cache;
+  };
+  std::future<TFirstListing> FFirstListing;
   bool FGroupSnapshots = true;
   // Set while the list is rebuilt, so that its selection events wait for the end.
   bool FFilling = false;

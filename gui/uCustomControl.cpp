@@ -30,6 +30,13 @@ void TCustomControl::PaintBuffered() {
     TSelectObject selectBitmap(memory.get(), bitmap.get());
     // The drawing code works in client coordinates; the bitmap holds only the area to update.
     ::SetViewportOrgEx(memory.get(), -area.left, -area.top, nullptr);
+    // What lies under a child window never reaches the screen (this window clips its children),
+    // so it is not drawn either; in a window that is mostly children that is most of the work.
+    for (const TControl* child : Controls()) {
+      if (!child->IsWindowed() || !child->Visible()) continue;
+      const RECT r = child->BoundsRect();
+      ::ExcludeClipRect(memory.get(), r.left, r.top, r.right, r.bottom);
+    }
     {
       TCanvas canvas(memory.get());
       canvas.SetFont(Font());

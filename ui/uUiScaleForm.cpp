@@ -9,7 +9,7 @@ namespace hx {
 void ScaleFormFor(gui::TForm& form, int ppi, const RECT& workArea) {
   const int clientWidth = form.ClientWidth();
   const int clientHeight = form.ClientHeight();
-  form.ScaleBy(ppi, UiBasePpi);
+  if (ppi != UiBasePpi) form.ScaleBy(ppi, UiBasePpi);
   // Frames do not scale with the content, so the client area is set once more from the
   // unscaled numbers rather than trusted to the scaled window size.
   if (ppi != UiBasePpi) form.SetClientSize(ScalePx(clientWidth, ppi), ScalePx(clientHeight, ppi));
