@@ -30,23 +30,27 @@ constexpr const char* kRowNames[4] = {"Before", "After", "Hidden as background",
 }  // namespace
 
 void TfrmMain::BuildLastCard(gui::TWinControl* ABody) {
-  FLastCard = MakeCard(ABody, {0, 0, 300, 300});
+  FLastCard = ABody->Make<TCardFrame>();
+  FLastCard->SetBounds(0, 0, 300, 300);
   FLastCard->SetMargins({8, 16, 16, 16});
   FLastCard->SetAlign(gui::alRight);
-  AddCardHeader(*FLastCard);
-  MakeLabel(FLastCard, "Last comparison", 14, 11, 10, clUiText, gui::fsBold);
+  FLastCard->SetHeaderHeight(40);
+  FLastTitle = MakeLabel(ABody, "Last comparison", 0, 0, 10, clUiText, gui::fsBold);
 
-  FLastEmpty = MakeFixedLabel(FLastCard,
+  FLastEmpty = MakeFixedLabel(ABody,
                             "No comparison yet. Pick two snapshots at the bottom of the window and click Compare.", 14,
                             56, 268, 60, 9, clUiTextSecondary, 0, gui::taLeftJustify);
   FLastEmpty->SetWordWrap(true);
+  FLastCard->OnResize = [this] {
+    if (!FScaling) PlaceLastCard();
+  };
 }
 
 // The numbers, rows and buttons exist only once there is a comparison to show: most starts have
 // none to show, and these are a good part of the windows a start would make.
 void TfrmMain::BuildLastBox() {
   if (FLastBox) return;
-  FLastBox = MakePanel(FLastCard, gui::alClient, 0, clUiPanel);
+  FLastBox = MakePanel(this, gui::alNone, 0, clUiPanel);
   BeginLatePart(*FLastBox);
   FLastBox->OnResize = [this] { PlaceLastButtons(); };
 
@@ -82,8 +86,19 @@ void TfrmMain::BuildLastBox() {
   FBtnLastFind->SetBounds(132, 214, 150, 30);
   FBtnLastFind->OnClick = [this] { FindLeftoversClick(); };
   EndLatePart(*FLastBox);
-  FLastCard->Realign();
+  PlaceLastCard();
   PlaceLastButtons();
+}
+
+void TfrmMain::PlaceLastCard() {
+  const POINT title = FLastCard->At(14, 11);
+  FLastTitle->SetBounds(title.x, title.y, FLastTitle->Width(), FLastTitle->Height());
+  const POINT empty = FLastCard->At(14, 56);
+  FLastEmpty->SetBounds(empty.x, empty.y, FLastEmpty->Width(), FLastEmpty->Height());
+  if (FLastBox) {
+    const RECT inside = FLastCard->Inside();
+    FLastBox->SetBounds(inside.left, inside.top, inside.right - inside.left, inside.bottom - inside.top);
+  }
 }
 
 void TfrmMain::PlaceLastButtons() {

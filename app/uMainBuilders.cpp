@@ -29,13 +29,6 @@ gui::TColorBox* MakeColorBox(gui::TWinControl* AParent, TColor AColor, int ALeft
   return box;
 }
 
-void AddCardHeader(gui::TPanel& ACard) {
-  constexpr int kHeaderHeight = 40;
-  ACard.SetPadding({0, kHeaderHeight + 1, 0, 0});
-  MakeColorBox(&ACard, clUiSeparator, 0, kHeaderHeight, ACard.ClientWidth(), 1)
-      ->SetAnchors(gui::akLeft | gui::akTop | gui::akRight);
-}
-
 gui::TLabel* MakeFixedLabel(gui::TWinControl* AParent, std::string_view AText, int ALeft, int ATop, int AWidth,
                             int AHeight, double APoints, TColor AColor, gui::TFontStyles AStyle,
                             gui::TTextAlignment AAlignment) {

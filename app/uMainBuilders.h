@@ -17,10 +17,6 @@ gui::TColorBox* MakeColorBar(gui::TWinControl* AParent, gui::TAlign AAlign, int 
 // A window-less rectangle of one colour at fixed bounds.
 gui::TColorBox* MakeColorBox(gui::TWinControl* AParent, TColor AColor, int ALeft, int ATop, int AWidth, int AHeight);
 
-// The header band of a main-window card: what the card aligns starts below its 40-pixel header
-// and the rule under it, which runs along the card's width.
-void AddCardHeader(gui::TPanel& ACard);
-
 // A transparent "Segoe UI" label of fixed bounds (not sized to its text).
 gui::TLabel* MakeFixedLabel(gui::TWinControl* AParent, std::string_view AText, int ALeft, int ATop, int AWidth,
                             int AHeight, double APoints, TColor AColor, gui::TFontStyles AStyle = 0,

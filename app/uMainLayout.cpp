@@ -63,7 +63,11 @@ TfrmMain::TfrmMain() : gui::TForm(nullptr), FTakeSnapshotStep(ShowTakeSnapshot),
   BuildFooter();
   BuildBody();
 
+  FScaling = true;
   ScaleForm(*this);
+  FScaling = false;
+  PlaceListCard();
+  PlaceLastCard();
   RefreshList();
   FLast = TLastComparison::Load();
   UpdateLastPanel();
@@ -171,6 +175,7 @@ void TfrmMain::BuildFooter() {
   constexpr gui::TAnchors kRight = gui::akRight | gui::akBottom;
   FBtnCompareBottom = Make<TFlatButton>();
   FBtnCompareBottom->SetStyle(fbsHighlight);
+  FBtnCompareBottom->SetBackdrop(clUiPanel);
   FBtnCompareBottom->SetCaption("Compare");
   FBtnCompareBottom->SetBounds(width - 16 - 96, top + 10, 96, 30);
   FBtnCompareBottom->SetAnchors(kRight);
@@ -207,20 +212,18 @@ void TfrmMain::BuildBody() {
 }
 
 void TfrmMain::BuildListCard(gui::TWinControl* ABody) {
-  FListCard = MakeCard(ABody, {0, 0, 400, 300});
+  FListCard = ABody->Make<TCardFrame>();
+  FListCard->SetBounds(0, 0, 400, 300);
   FListCard->SetMargins({16, 16, 8, 16});
   FListCard->SetAlign(gui::alClient);
-  AddCardHeader(*FListCard);
-  FListTitle = MakeLabel(FListCard, "Snapshots", 14, 11, 10, clUiText, gui::fsBold);
-  FListCount = MakeFixedLabel(FListCard, "", FListCard->ClientWidth() - 14 - 200, 13, 200, 16, 9, clUiTextFaint, 0,
-                              gui::taRightJustify);
-  FListCount->SetAnchors(gui::akRight | gui::akTop);
+  FListCard->SetHeaderHeight(40);
+  FListTitle = MakeLabel(ABody, "Snapshots", 0, 0, 10, clUiText, gui::fsBold);
+  FListCount = MakeFixedLabel(ABody, "", 0, 0, 200, 16, 9, clUiTextFaint, 0, gui::taRightJustify);
 
-  FSnapshotsList = FListCard->Make<gui::TListView>();
+  FSnapshotsList = ABody->Make<gui::TListView>();
   // Set up without redrawing: otherwise each column lays the list out and sets its scroll bars.
   FSnapshotsList->BeginUpdate();
   FSnapshotsList->SetBorder(false);
-  FSnapshotsList->SetAlign(gui::alClient);
   FSnapshotsList->SetMultiSelect(true);
   FSnapshotsList->SetHideSelection(false);
   FSnapshotsList->SetColor(clUiPanel);
@@ -240,12 +243,15 @@ void TfrmMain::BuildListCard(gui::TWinControl* ABody) {
   };
   FSnapshotsList->OnDrawSubItem = [this](gui::TListDrawItem& ADraw) { DrawListCell(ADraw); };
   FSnapshotsList->OnDrawItem = [this](gui::TListDrawItem& ADraw) { DrawListCell(ADraw); };
+  FListCard->OnResize = [this] {
+    if (!FScaling) PlaceListCard();
+  };
 }
 
 // Made when the folder is first found empty: most starts list snapshots.
 void TfrmMain::BuildEmptyPanel() {
   if (FEmptyPanel) return;
-  FEmptyPanel = FListCard->Make<gui::TPanel>();
+  FEmptyPanel = Make<gui::TPanel>();
   FEmptyPanel->SetColor(clUiPanel);
   FEmptyPanel->Hide();
   BeginLatePart(*FEmptyPanel);
@@ -261,8 +267,20 @@ void TfrmMain::BuildEmptyPanel() {
   FEmptyButton->SetBounds(0, 100, 160, 34);
   FEmptyButton->OnClick = [this] { TakeSnapshotClick(); };
   EndLatePart(*FEmptyPanel);
-  FEmptyPanel->SetAlign(gui::alClient);
   FEmptyPanel->OnResize = [this] { LayOutEmptyPanel(); };
+  const RECT inside = FListCard->Inside();
+  FEmptyPanel->SetBounds(inside.left, inside.top, inside.right - inside.left, inside.bottom - inside.top);
+}
+
+void TfrmMain::PlaceListCard() {
+  const POINT title = FListCard->At(14, 11);
+  FListTitle->SetBounds(title.x, title.y, FListTitle->Width(), FListTitle->Height());
+  const RECT inside = FListCard->Inside();
+  const POINT count = FListCard->At(0, 13);
+  FListCount->SetBounds(inside.right - FListCard->Scaled(14) - FListCount->Width(), count.y, FListCount->Width(),
+                        FListCount->Height());
+  for (gui::TWinControl* content : {static_cast<gui::TWinControl*>(FSnapshotsList), static_cast<gui::TWinControl*>(FEmptyPanel)})
+    if (content) content->SetBounds(inside.left, inside.top, inside.right - inside.left, inside.bottom - inside.top);
 }
 
 void TfrmMain::LayOutEmptyPanel() {

@@ -13,6 +13,7 @@
 
 #include "settings/uSettings.h"
 #include "snapshot/uSnapshotListCache.h"
+#include "ui/uUiCardFrame.h"
 #include "ui/uUiCommandButton.h"
 #include "ui/uUiFlatButton.h"
 #include "ui/uUiHeaderBar.h"
@@ -120,7 +121,7 @@ public:
   TCommandButton& ExportSnapshotsButton() const { return *FBtnExportSnapshots; }
   TCommandButton& ImportSnapshotsButton() const { return *FBtnImportSnapshots; }
   TCommandButton& FindRegistryButton() const { return *FBtnFindRegistry; }
-  gui::TPanel& LastCard() const { return *FLastCard; }
+  TCardFrame& LastCard() const { return *FLastCard; }
   gui::TLabel& LastEmpty() const { return *FLastEmpty; }
   // The box of numbers, rows and buttons, made when the first comparison is shown.
   gui::TPanel& LastBox() const { return *FLastBox; }
@@ -146,6 +147,9 @@ private:
   void BuildLastBox();
   void BuildListCard(gui::TWinControl* ABody);
   void BuildEmptyPanel();
+  // Place what lies on the cards after a card was resized.
+  void PlaceListCard();
+  void PlaceLastCard();
   TCommandButton* AddCommand(int ATab, std::string_view ACaption, std::string_view AIcon, int ALeft, bool AProminent,
                              void (TfrmMain::*ACommand)());
   void AddGroupCaption(int ATab, std::string_view ACaption, int ALeft, int AWidth);
@@ -167,10 +171,13 @@ private:
   std::array<std::vector<gui::TControl*>, 3> FPageControls;
   std::array<gui::TLabel*, 3> FTabLabels{};
   int FActiveTab = 0;
-  gui::TPanel* FListCard = nullptr;
+  TCardFrame* FListCard = nullptr;
   gui::TLabel* FListTitle = nullptr;
   gui::TLabel* FListCount = nullptr;
-  gui::TPanel* FLastCard = nullptr;
+  TCardFrame* FLastCard = nullptr;
+  gui::TLabel* FLastTitle = nullptr;
+  // Set while the window is scaled: the cards' contents scale themselves and are placed after.
+  bool FScaling = false;
   gui::TLabel* FLastEmpty = nullptr;
   gui::TPanel* FLastBox = nullptr;
   gui::TLabel* FStatAdded = nullptr;

@@ -61,6 +61,11 @@ void TControl::ApplyBounds(int left, int top, int width, int height) {
   if (resized) Fire(OnResize);
 }
 
+void TControl::ResizeWhileScaling(int width, int height) {
+  ApplyBounds(FLeft, FTop, width, height);
+  FAnchorRect = {FLeft, FTop, FLeft + FWidth, FTop + FHeight};
+}
+
 void TControl::ApplyLayoutBounds(const RECT& bounds) {
   ApplyBounds(bounds.left, bounds.top, bounds.right - bounds.left, bounds.bottom - bounds.top);
 }
@@ -178,9 +183,14 @@ void TControl::ChangeScale(int multiplier, int divisor) {
   const int right = scale(FLeft + FWidth);
   const int bottom = scale(FTop + FHeight);
   FMargins = {scale(FMargins.Left), scale(FMargins.Top), scale(FMargins.Right), scale(FMargins.Bottom)};
-  FAnchorRect = {scale(FAnchorRect.left), scale(FAnchorRect.top), scale(FAnchorRect.right), scale(FAnchorRect.bottom)};
-  FAnchorParentSize = {scale(FAnchorParentSize.cx), scale(FAnchorParentSize.cy)};
+  const RECT anchorRect = {scale(FAnchorRect.left), scale(FAnchorRect.top), scale(FAnchorRect.right),
+                           scale(FAnchorRect.bottom)};
+  const SIZE anchorParentSize = {scale(FAnchorParentSize.cx), scale(FAnchorParentSize.cy)};
+  // A font of its own that scales can resize the control (a label fitting its text), which notes
+  // the place before scaling as where its anchors measure from; the scaled place replaces it.
   if (!FParentFont) FFont.Scale(multiplier, divisor);
+  FAnchorRect = anchorRect;
+  FAnchorParentSize = anchorParentSize;
   ApplyBounds(left, top, right - left, bottom - top);
 }
 

@@ -132,6 +132,10 @@ protected:
   void SetDestroying() { FDestroying = true; }
   // The parent's font changed; a control that follows it takes the new values.
   void ParentFontChanged(const TFont& font);
+  // A new size while the control is being scaled (a label fitting its text at the new size): the
+  // parent takes its new size only after its children, so the place the anchors measure from
+  // keeps the scaled parent size instead of noting the parent as it is.
+  void ResizeWhileScaling(int width, int height);
   // Fires an event unless the control is being destroyed.
   template <typename F, typename... A>
   void Fire(const F& handler, A&&... args) {

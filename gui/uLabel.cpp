@@ -72,8 +72,10 @@ void TLabel::BoundsChanged() {
 }
 
 void TLabel::ChangeScale(int multiplier, int divisor) {
+  FScaling = true;
   TGraphicControl::ChangeScale(multiplier, divisor);
   AdjustSize();
+  FScaling = false;
 }
 
 UINT TLabel::DrawFlags() const {
@@ -99,7 +101,10 @@ void TLabel::AdjustSize() {
   const int height = Align() == alLeft || Align() == alRight ? Height() : r.bottom;
   if (width == Width() && height == Height()) return;
   FAdjusting = true;
-  SetBounds(Left(), Top(), width, height);
+  if (FScaling)
+    ResizeWhileScaling(width, height);
+  else
+    SetBounds(Left(), Top(), width, height);
   FAdjusting = false;
 }
 

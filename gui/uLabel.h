@@ -46,6 +46,7 @@ private:
   TTextLayout FLayout = tlTop;
   bool FTransparent = true;
   bool FAdjusting = false;
+  bool FScaling = false;
 };
 
 }  // namespace hx::gui

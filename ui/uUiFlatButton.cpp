@@ -112,6 +112,12 @@ void TFlatButton::TextChanged() {
   Invalidate();
 }
 
+void TFlatButton::SetBackdrop(TColor color) {
+  if (color == FBackdrop) return;
+  FBackdrop = color;
+  Invalidate();
+}
+
 LRESULT TFlatButton::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_SETFOCUS || message == WM_KILLFOCUS) Invalidate();
   return gui::TCustomControl::WndProc(message, wParam, lParam);
@@ -120,7 +126,7 @@ LRESULT TFlatButton::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
 void TFlatButton::Paint(gui::TCanvas& target) {
   const TFlatLook look = LookOf(FStyle, Enabled(), FHovered);
   const RECT client = ClientRect();
-  target.FillRect(client, Parent() ? Parent()->Color() : clUiPanel);
+  target.FillRect(client, FBackdrop != gui::clNone ? FBackdrop : Parent() ? Parent()->Color() : clUiPanel);
   {
     TUiCanvas canvas(target);
     FillRoundRect(canvas, client, ScalePx(4), look.Fill, look.Border);

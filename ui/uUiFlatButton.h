@@ -16,6 +16,8 @@ public:
 
   TFlatButtonStyle Style() const { return FStyle; }
   void SetStyle(TFlatButtonStyle style);
+  // The colour around the rounded corners: the parent's colour unless set (clNone again).
+  void SetBackdrop(TColor color);
   bool Hovered() const { return FHovered; }
   bool Pressed() const { return FPressed; }
 
@@ -36,6 +38,7 @@ protected:
 
 private:
   TFlatButtonStyle FStyle = fbsHighlight;
+  TColor FBackdrop = gui::clNone;
   bool FHovered = false;
   bool FPressed = false;
 };

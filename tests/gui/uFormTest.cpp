@@ -274,6 +274,12 @@ TEST(FormScale, ScaleByScalesEveryMeasureOnce) {
   auto* button = form.Make<TButton>();
   button->SetBounds(300, 250, 90, 30);
   button->SetAnchors(akRight | akBottom);
+  // A label that fits its text and has a font of its own grows with the font as it scales.
+  auto* caption = form.Make<TLabel>();
+  caption->Font().SetSize(9);
+  caption->SetCaption("with");
+  caption->SetBounds(260, 258, caption->Width(), caption->Height());
+  caption->SetAnchors(akRight | akBottom);
   form.SetMinSize(300, 200);
 
   form.ScaleBy(144, 96);
@@ -290,10 +296,14 @@ TEST(FormScale, ScaleByScalesEveryMeasureOnce) {
   EXPECT_EQ(button->Left(), 450);
   EXPECT_EQ(button->Width(), 135);
   EXPECT_EQ(form.MinWidth(), 450);
+  EXPECT_EQ(caption->Left(), 390);
+  EXPECT_EQ(caption->Top(), 387);
   // The anchors still hold at the new scale.
   form.SetClientSize(700, 500);
   EXPECT_EQ(button->Left(), 550);
   EXPECT_EQ(button->Top(), 425);
+  EXPECT_EQ(caption->Left(), 490);
+  EXPECT_EQ(caption->Top(), 437);
 }
 
 }  // namespace
