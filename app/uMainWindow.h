@@ -189,6 +189,7 @@ private:
   TFlatButton* FBtnOpenAgain = nullptr;
   TFlatButton* FBtnLastFind = nullptr;
   TLastComparison FLast;
+  gui::TPanel* FListHost = nullptr;
   gui::TListView* FSnapshotsList = nullptr;
   gui::TPanel* FEmptyPanel = nullptr;
   gui::TLabel* FEmptyTitle = nullptr;
