@@ -30,12 +30,7 @@ constexpr const char* kRowNames[4] = {"Before", "After", "Hidden as background",
 }  // namespace
 
 void TfrmMain::BuildLastCard(gui::TWinControl* ABody) {
-  FLastCard = ABody->Make<TCardFrame>();
-  FLastCard->SetBounds(0, 0, 300, 300);
-  FLastCard->SetMargins({8, 16, 16, 16});
-  FLastCard->SetAlign(gui::alRight);
-  FLastCard->SetHeaderHeight(40);
-  FLastTitle = MakeLabel(ABody, "Last comparison", 0, 0, 10, clUiText, gui::fsBold);
+  FLastCard = MakeTitledCard(ABody, gui::alRight, 300, {8, 16, 16, 16}, "Last comparison", FLastTitle);
 
   FLastEmpty = MakeFixedLabel(ABody,
                             "No comparison yet. Pick two snapshots at the bottom of the window and click Compare.", 14,

@@ -1,5 +1,6 @@
 #include "app/uMainBuilders.h"
 
+#include "ui/uUiBuilders.h"
 #include "ui/uUiFonts.h"
 
 namespace hx {
@@ -27,6 +28,17 @@ gui::TColorBox* MakeColorBox(gui::TWinControl* AParent, TColor AColor, int ALeft
   box->SetColor(AColor);
   box->SetBounds(ALeft, ATop, AWidth, AHeight);
   return box;
+}
+
+TCardFrame* MakeTitledCard(gui::TWinControl* AParent, gui::TAlign AAlign, int AWidth, const gui::TSpacing& AMargins,
+                           std::string_view ATitle, gui::TLabel*& ATitleLabel) {
+  auto* card = AParent->Make<TCardFrame>();
+  card->SetBounds(0, 0, AWidth, 300);
+  card->SetMargins(AMargins);
+  card->SetAlign(AAlign);
+  card->SetHeaderHeight(40);
+  ATitleLabel = MakeLabel(AParent, ATitle, 0, 0, 10, clUiText, gui::fsBold);
+  return card;
 }
 
 gui::TLabel* MakeFixedLabel(gui::TWinControl* AParent, std::string_view AText, int ALeft, int ATop, int AWidth,

@@ -212,12 +212,7 @@ void TfrmMain::BuildBody() {
 }
 
 void TfrmMain::BuildListCard(gui::TWinControl* ABody) {
-  FListCard = ABody->Make<TCardFrame>();
-  FListCard->SetBounds(0, 0, 400, 300);
-  FListCard->SetMargins({16, 16, 8, 16});
-  FListCard->SetAlign(gui::alClient);
-  FListCard->SetHeaderHeight(40);
-  FListTitle = MakeLabel(ABody, "Snapshots", 0, 0, 10, clUiText, gui::fsBold);
+  FListCard = MakeTitledCard(ABody, gui::alClient, 400, {16, 16, 8, 16}, "Snapshots", FListTitle);
   FListCount = MakeFixedLabel(ABody, "", 0, 0, 200, 16, 9, clUiTextFaint, 0, gui::taRightJustify);
 
   // The list lies on a panel of its own: as a child of the window itself each row it adds or
