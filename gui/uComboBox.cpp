@@ -95,6 +95,8 @@ bool TComboBox::DroppedDown() const { return FList && FList->IsOpen(); }
 
 int TComboBox::HighlightedItem() const { return DroppedDown() ? FList->Highlighted() : -1; }
 
+int TComboBox::TopListItem() const { return DroppedDown() ? FList->TopRow() : -1; }
+
 void TComboBox::DropDown() {
   if (DroppedDown() || !Enabled() || Count() == 0 || !HandleAllocated()) return;
   if (!FList) {
@@ -260,7 +262,7 @@ LRESULT TComboBox::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_MOUSEWHEEL: {
       const int delta = GET_WHEEL_DELTA_WPARAM(wParam);
       if (!Enabled() || delta == 0) return 0;
-      if (DroppedDown()) FList->ScrollBy(delta > 0 ? -3 : 3);
+      if (DroppedDown()) ::SendMessageW(FList->Handle(), WM_MOUSEWHEEL, wParam, lParam);
       else if (Focused()) Pick(delta > 0 ? FItemIndex - 1 : std::max(FItemIndex, -1) + 1);
       return 0;
     }

@@ -41,8 +41,9 @@ public:
   void DropDown();
   void CloseUp(bool pick);
   bool DroppedDown() const;
-  // The item highlighted in the open list, or -1.
+  // The item highlighted in the open list, or -1; the first item the open list shows, or -1.
   int HighlightedItem() const;
+  int TopListItem() const;
 
   // The user picked another item (not raised by SetItemIndex).
   TNotifyEvent OnChange;

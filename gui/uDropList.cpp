@@ -163,6 +163,11 @@ LRESULT TDropList::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (row >= 0 && OnPick) OnPick(row);
       return 0;
     }
+    case WM_MOUSEWHEEL:
+      // Windows sends the wheel to the window under the mouse when the user chose so; the
+      // control sends it here otherwise.
+      if (GET_WHEEL_DELTA_WPARAM(wParam) != 0) ScrollBy(GET_WHEEL_DELTA_WPARAM(wParam) > 0 ? -3 : 3);
+      return 0;
     case WM_VSCROLL: {
       SCROLLINFO info{};
       info.cbSize = sizeof(info);

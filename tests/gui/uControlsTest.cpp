@@ -9,6 +9,7 @@
 #include "gui/uClipboard.h"
 #include "gui/uComboBox.h"
 #include "gui/uDatePicker.h"
+#include "gui/uDropList.h"
 #include "gui/uEdit.h"
 #include "gui/uLabel.h"
 #include "gui/uListView.h"
@@ -476,6 +477,34 @@ TEST(DropDownList, PicksByKeyAndByItsListAsTheSystemOnesDo) {
   PressKey(h, VK_F4);
   PressKey(h, VK_DOWN);
   EXPECT_FALSE(combo->DroppedDown());
+  EXPECT_EQ(combo->ItemIndex(), 0);
+}
+
+// A long list shows a page of rows and scrolls: by the wheel over the control or over the list,
+// and to keep the highlighted row in view.
+TEST(DropDownList, ALongListScrollsByTheWheelAndToTheHighlight) {
+  TTestForm form;
+  form.Show();
+  auto* combo = form.Make<TComboBox>();
+  combo->SetBounds(10, 10, 150, 23);
+  for (int i = 0; i < 40; ++i) combo->Add("Snapshot " + std::to_string(i));
+  combo->SetItemIndex(0);
+  combo->SetFocus();
+  PressKey(combo->Handle(), VK_F4);
+  ASSERT_TRUE(combo->DroppedDown());
+  EXPECT_EQ(combo->TopListItem(), 0);
+  ::SendMessageW(combo->Handle(), WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+  EXPECT_EQ(combo->TopListItem(), 3);
+  const HWND list = ::FindWindowW(L"HxDropList", nullptr);
+  ASSERT_NE(list, nullptr);
+  ::SendMessageW(list, WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(-WHEEL_DELTA)), 0);
+  EXPECT_EQ(combo->TopListItem(), 6);
+  PressKey(combo->Handle(), VK_END);
+  EXPECT_EQ(combo->HighlightedItem(), 39);
+  EXPECT_EQ(combo->TopListItem(), 40 - TDropList::kMaxRows);
+  PressKey(combo->Handle(), VK_HOME);
+  EXPECT_EQ(combo->TopListItem(), 0);
+  PressKey(combo->Handle(), VK_ESCAPE);
   EXPECT_EQ(combo->ItemIndex(), 0);
 }
 
