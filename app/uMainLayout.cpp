@@ -195,8 +195,10 @@ void TfrmMain::BuildFooter() {
     return label;
   };
   FCbWith = picker(FBtnCompareBottom->Left() - 8);
+  FCbWith->SetAccessibleName("with");
   FLblWith = caption("with", FCbWith->Left() - 6);
   FCbCompare = picker(FLblWith->Left() - 8);
+  FCbCompare->SetAccessibleName("Compare");
   FLblCompare = caption("Compare", FCbCompare->Left() - 6);
   // The tab order begins with the footer, from left to right.
   FCbCompare->SetTabOrder(0);

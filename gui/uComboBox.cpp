@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "gui/uApplication.h"
+#include "gui/uComboAccessible.h"
 #include "gui/uDropList.h"
 #include "gui/uGdiHandles.h"
 #include "platform/uUnicode.h"
@@ -39,6 +40,10 @@ TComboBox::TComboBox(TWinControl* parent, const RECT& bounds) : TCustomControl(p
 
 TComboBox::~TComboBox() {
   if (DroppedDown()) Application().SetOpenPopup(nullptr, nullptr, {});
+  if (FAccessible) {
+    FAccessible->Detach();
+    FAccessible->Release();
+  }
 }
 
 void TComboBox::Clear() {
@@ -69,7 +74,10 @@ void TComboBox::Changed() {
   if (FUpdating > 0) return;
   // The window's text is the selection, which is what a screen reader or a tool reading the
   // window finds.
-  if (HandleAllocated()) ::SetWindowTextW(Handle(), Widen(Item(FItemIndex)).c_str());
+  if (HandleAllocated()) {
+    ::SetWindowTextW(Handle(), Widen(Item(FItemIndex)).c_str());
+    ::NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, Handle(), OBJID_CLIENT, CHILDID_SELF);
+  }
   Invalidate();
 }
 
@@ -110,6 +118,7 @@ void TComboBox::DropDown() {
   ::GetWindowRect(Handle(), &self);
   FList->Open(::GetAncestor(Handle(), GA_ROOT), self, FItems, std::max(FItemIndex, 0), Font());
   Application().SetOpenPopup(FList->Handle(), Handle(), [this] { CloseUp(false); });
+  ::NotifyWinEvent(EVENT_OBJECT_STATECHANGE, Handle(), OBJID_CLIENT, CHILDID_SELF);
   Invalidate();
 }
 
@@ -118,6 +127,7 @@ void TComboBox::CloseUp(bool pick) {
   const int highlighted = FList->Highlighted();
   FList->Close();
   Application().SetOpenPopup(nullptr, nullptr, {});
+  ::NotifyWinEvent(EVENT_OBJECT_STATECHANGE, Handle(), OBJID_CLIENT, CHILDID_SELF);
   Invalidate();
   if (pick) Pick(highlighted);
 }
@@ -237,6 +247,12 @@ LRESULT TComboBox::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
+    case WM_GETOBJECT:
+      if (static_cast<LONG>(lParam) == OBJID_CLIENT) {
+        if (!FAccessible) FAccessible = new TComboAccessible(*this, StandardClientAccessible(Handle()));
+        if (const LRESULT result = AccessibleResult(FAccessible, wParam)) return result;
+      }
+      break;
     case WM_KILLFOCUS:
     case WM_ENABLE:
       CloseUp(false);

@@ -18,6 +18,7 @@
 
 namespace hx::gui {
 
+class TComboAccessible;
 class TDropList;
 
 class TComboBox : public TCustomControl {
@@ -45,6 +46,11 @@ public:
   int HighlightedItem() const;
   int TopListItem() const;
 
+  // What accessibility clients call the control (the caption it is read with); its value is the
+  // selected item.
+  const std::string& AccessibleName() const { return FAccessibleName; }
+  void SetAccessibleName(std::string_view name) { FAccessibleName = name; }
+
   // The user picked another item (not raised by SetItemIndex).
   TNotifyEvent OnChange;
 
@@ -68,6 +74,9 @@ private:
   int FItemIndex = -1;
   int FUpdating = 0;
   std::unique_ptr<TDropList> FList;
+  std::string FAccessibleName;
+  // Made when a client first asks; clients may hold it longer than the control lives.
+  TComboAccessible* FAccessible = nullptr;
 };
 
 }  // namespace hx::gui

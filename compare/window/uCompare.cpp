@@ -128,6 +128,7 @@ void TfrmCompare::BuildTop() {
   separator->SetColor(clUiSeparator);
   SectionLabel(FTop, "Change", 646, 7);
   FChangeFilter = FTop->Make<gui::TComboBox>();
+  FChangeFilter->SetAccessibleName("Change");
   FChangeFilter->SetBounds(646, 24, 130, 25);
   SetFont(FChangeFilter->Font(), 9, 0, clUiText);
   for (const char* item : {"All changes", "Added", "Removed", "Modified"}) FChangeFilter->Add(item);

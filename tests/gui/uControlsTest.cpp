@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <set>
+#include <string>
+#include <vector>
+
+#include <oleacc.h>
 
 #include "gui/uButtons.h"
 #include "gui/uClipboard.h"
@@ -18,6 +23,7 @@
 #include "gui/uProgressBar.h"
 #include "gui/uTimer.h"
 #include "gui/uTreeView.h"
+#include "platform/win32/uWin32Lazy.h"
 #include "tests/gui/uGuiFixtures.h"
 
 namespace hx::gui::test {
@@ -399,14 +405,20 @@ TEST(EditAndPickers, HintTextChangeEventsSelectionAndDates) {
   EXPECT_EQ(bar->Position(), 100);
 }
 
+// A drop-down list of the items at (10, 10) on the form, which is shown.
+TComboBox* ShownComboOf(TTestForm& form, const std::vector<std::string>& items) {
+  form.Show();
+  auto* combo = form.Make<TComboBox>();
+  combo->SetBounds(10, 10, 150, 23);
+  for (const std::string& item : items) combo->Add(item);
+  return combo;
+}
+
 // The drop-down list behaves as the system's: keys pick while it is shut and move a highlight
 // while it is open, Enter or a click on a row picks, Escape or a click elsewhere does not.
 TEST(DropDownList, PicksByKeyAndByItsListAsTheSystemOnesDo) {
   TTestForm form;
-  form.Show();
-  auto* combo = form.Make<TComboBox>();
-  combo->SetBounds(10, 10, 150, 23);
-  for (const char* item : {"All changes", "Added", "Removed", "Modified"}) combo->Add(item);
+  TComboBox* combo = ShownComboOf(form, {"All changes", "Added", "Removed", "Modified"});
   int changes = 0;
   combo->OnChange = [&] { ++changes; };
   combo->SetFocus();
@@ -484,10 +496,9 @@ TEST(DropDownList, PicksByKeyAndByItsListAsTheSystemOnesDo) {
 // and to keep the highlighted row in view.
 TEST(DropDownList, ALongListScrollsByTheWheelAndToTheHighlight) {
   TTestForm form;
-  form.Show();
-  auto* combo = form.Make<TComboBox>();
-  combo->SetBounds(10, 10, 150, 23);
-  for (int i = 0; i < 40; ++i) combo->Add("Snapshot " + std::to_string(i));
+  std::vector<std::string> items;
+  for (int i = 0; i < 40; ++i) items.push_back("Snapshot " + std::to_string(i));
+  TComboBox* combo = ShownComboOf(form, items);
   combo->SetItemIndex(0);
   combo->SetFocus();
   PressKey(combo->Handle(), VK_F4);
@@ -506,6 +517,52 @@ TEST(DropDownList, ALongListScrollsByTheWheelAndToTheHighlight) {
   EXPECT_EQ(combo->TopListItem(), 0);
   PressKey(combo->Handle(), VK_ESCAPE);
   EXPECT_EQ(combo->ItemIndex(), 0);
+}
+
+// An accessibility client finds a combo box with its name, the selected item as its value, its
+// state, and a default action that opens and closes the list; one that keeps the object after the
+// control is gone is told that it is disconnected.
+TEST(DropDownList, TellsAccessibilityClientsWhatItIs) {
+  auto form = std::make_unique<TTestForm>();
+  TComboBox* combo = ShownComboOf(*form, {"All changes", "Added"});
+  combo->SetItemIndex(1);
+  combo->SetAccessibleName("Change");
+  static const TLazyFunction<decltype(::AccessibleObjectFromWindow)> fromWindow(L"oleacc.dll",
+                                                                                "AccessibleObjectFromWindow");
+  ASSERT_NE(fromWindow.Get(), nullptr);
+  IAccessible* object = nullptr;
+  ASSERT_EQ(fromWindow.Get()(combo->Handle(), static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                             reinterpret_cast<void**>(&object)),
+            S_OK);
+  VARIANT self{};
+  self.vt = VT_I4;
+  self.lVal = CHILDID_SELF;
+  VARIANT role{};
+  ASSERT_EQ(object->get_accRole(self, &role), S_OK);
+  EXPECT_EQ(role.lVal, ROLE_SYSTEM_COMBOBOX);
+  const auto text = [&](HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*)) {
+    BSTR value = nullptr;
+    (object->*get)(self, &value);
+    const std::wstring result = value ? std::wstring(value) : std::wstring();
+    ::SysFreeString(value);
+    return result;
+  };
+  EXPECT_EQ(text(&IAccessible::get_accName), L"Change");
+  EXPECT_EQ(text(&IAccessible::get_accValue), L"Added");
+  EXPECT_EQ(text(&IAccessible::get_accDefaultAction), L"Open");
+  VARIANT state{};
+  ASSERT_EQ(object->get_accState(self, &state), S_OK);
+  EXPECT_TRUE(state.lVal & STATE_SYSTEM_COLLAPSED);
+  EXPECT_EQ(object->accDoDefaultAction(self), S_OK);
+  EXPECT_TRUE(combo->DroppedDown());
+  ASSERT_EQ(object->get_accState(self, &state), S_OK);
+  EXPECT_TRUE(state.lVal & STATE_SYSTEM_EXPANDED);
+  object->accDoDefaultAction(self);
+  EXPECT_FALSE(combo->DroppedDown());
+
+  form.reset();
+  EXPECT_EQ(object->get_accRole(self, &role), CO_E_OBJNOTCONNECTED);
+  object->Release();
 }
 
 TEST(TimerAndMenu, TheTimerTicksAndTheMenuIsPreparedBeforeItOpens) {

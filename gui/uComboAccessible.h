@@ -1,0 +1,69 @@
+#pragma once
+// What a screen reader or another accessibility client learns about a drop-down list (TComboBox
+// draws itself, so the system knows nothing of it): a combo box named as the window says, whose
+// value is the selected item, collapsed or expanded, and whose default action opens or closes the
+// list. Where the system has an answer of its own (place, parent, neighbours, hit tests) it is
+// asked. Clients may keep the object after the control is gone; it answers that it is
+// disconnected then.
+#include <windows.h>
+#include <oleacc.h>
+
+namespace hx::gui {
+
+class TComboBox;
+
+class TComboAccessible final : public IAccessible {
+public:
+  TComboAccessible(TComboBox& combo, IAccessible* standard);
+  // The control is going away.
+  void Detach();
+
+  // IUnknown
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
+  ULONG STDMETHODCALLTYPE AddRef() override;
+  ULONG STDMETHODCALLTYPE Release() override;
+  // IDispatch: not offered.
+  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override;
+  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override;
+  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override;
+  // IAccessible
+  HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override;
+  HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override;
+  HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** dispatch) override;
+  HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override;
+  HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override;
+  HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override;
+  HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override;
+  HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override;
+  HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override;
+  HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, long* topic) override;
+  HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override;
+  HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* child) override;
+  HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* children) override;
+  HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override;
+  HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT child) override;
+  HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height, VARIANT child) override;
+  HRESULT STDMETHODCALLTYPE accNavigate(long direction, VARIANT start, VARIANT* end) override;
+  HRESULT STDMETHODCALLTYPE accHitTest(long left, long top, VARIANT* child) override;
+  HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override;
+  HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR name) override;
+  HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override;
+
+private:
+  ~TComboAccessible();
+  // E_INVALIDARG for a child other than the object itself, the disconnected error once the
+  // control is gone, S_OK otherwise.
+  HRESULT Check(const VARIANT& child) const;
+
+  LONG FReferences = 1;
+  TComboBox* FCombo;
+  IAccessible* FStandard;
+};
+
+// The object a window gives for WM_GETOBJECT, or 0 when the accessibility library is missing.
+LRESULT AccessibleResult(IAccessible* object, WPARAM wParam);
+// The system's own object for a window's client area, or null.
+IAccessible* StandardClientAccessible(HWND window);
+
+}  // namespace hx::gui
