@@ -76,9 +76,15 @@ void TComboBox::Changed() {
   // window finds.
   if (HandleAllocated()) {
     ::SetWindowTextW(Handle(), Widen(Item(FItemIndex)).c_str());
-    ::NotifyWinEvent(EVENT_OBJECT_VALUECHANGE, Handle(), OBJID_CLIENT, CHILDID_SELF);
+    NotifyClients(EVENT_OBJECT_VALUECHANGE);
   }
   Invalidate();
+}
+
+void TComboBox::NotifyClients(DWORD event) {
+  // Only clients that have asked about the control follow it; the others ask when it gets the
+  // focus. (Each event costs a call into the Wine server, and a start sets the pickers often.)
+  if (FAccessible && HandleAllocated()) ::NotifyWinEvent(event, Handle(), OBJID_CLIENT, CHILDID_SELF);
 }
 
 void TComboBox::Pick(int index) {
@@ -118,7 +124,7 @@ void TComboBox::DropDown() {
   ::GetWindowRect(Handle(), &self);
   FList->Open(::GetAncestor(Handle(), GA_ROOT), self, FItems, std::max(FItemIndex, 0), Font());
   Application().SetOpenPopup(FList->Handle(), Handle(), [this] { CloseUp(false); });
-  ::NotifyWinEvent(EVENT_OBJECT_STATECHANGE, Handle(), OBJID_CLIENT, CHILDID_SELF);
+  NotifyClients(EVENT_OBJECT_STATECHANGE);
   Invalidate();
 }
 
@@ -127,7 +133,7 @@ void TComboBox::CloseUp(bool pick) {
   const int highlighted = FList->Highlighted();
   FList->Close();
   Application().SetOpenPopup(nullptr, nullptr, {});
-  ::NotifyWinEvent(EVENT_OBJECT_STATECHANGE, Handle(), OBJID_CLIENT, CHILDID_SELF);
+  NotifyClients(EVENT_OBJECT_STATECHANGE);
   Invalidate();
   if (pick) Pick(highlighted);
 }

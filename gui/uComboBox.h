@@ -69,6 +69,7 @@ private:
   int ItemByLetter(wchar_t letter, int from) const;
   bool KeyWhileOpen(TKeyEvent& key);
   void Changed();
+  void NotifyClients(DWORD event);
 
   std::vector<std::string> FItems;
   int FItemIndex = -1;
