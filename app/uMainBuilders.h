@@ -19,7 +19,8 @@ gui::TColorBox* MakeColorBar(gui::TWinControl* AParent, gui::TAlign AAlign, int 
 gui::TColorBox* MakeColorBox(gui::TWinControl* AParent, TColor AColor, int ALeft, int ATop, int AWidth, int AHeight);
 
 // A main-window card drawn by AParent: a 40-pixel header with its title in bold, aligned to an
-// edge (AWidth wide for alLeft and alRight) with the margins given; ATitle receives the title.
+// edge (AWidth wide for alLeft and alRight) with the margins given; ATitleLabel receives the
+// title's label, which the window places on the card.
 TCardFrame* MakeTitledCard(gui::TWinControl* AParent, gui::TAlign AAlign, int AWidth, const gui::TSpacing& AMargins,
                            std::string_view ATitle, gui::TLabel*& ATitleLabel);
 

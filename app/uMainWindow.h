@@ -222,8 +222,8 @@ private:
   std::string FSnapshotFolder;
   // What the listings of the snapshot folder read from its files; used by one listing at a time.
   std::unique_ptr<TSnapshotListCache> FListCache;
-  // The first listing of the folder, read on another thread while the window is built.
-  // What the listing started with the window brings: the snapshots and the cache it read.
+  // The first listing of the folder, read on another thread while the window is built: the
+  // snapshots and the cache it read.
   struct TFirstListing {
     TSnapshotMetaList Snapshots;
     std::unique_ptr<TSnapshotListCache> Cache;

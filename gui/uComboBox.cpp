@@ -1,7 +1,5 @@
 #include "gui/uComboBox.h"
 
-#include <windowsx.h>
-
 #include <algorithm>
 
 #include "gui/uApplication.h"

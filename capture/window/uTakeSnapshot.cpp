@@ -43,7 +43,6 @@ void CardTitle(gui::TPanel* ACard, std::string_view AText, int ALeft) {
   MakeLabel(ACard, AText, ALeft, 10, 10, clUiDarkTeal, gui::fsBold);
 }
 
-
 gui::TLabel* FixedLabel(gui::TWinControl* AParent, std::string_view AText, int ALeft, int ATop, int AWidth,
                         int AHeight, double APoints) {
   auto* label = AParent->Make<gui::TLabel>();
