@@ -69,10 +69,11 @@ constexpr std::string_view kStyleSheet =
 // word matches across two cells. A pass allocates nothing per row: it fills a list of row
 // numbers. A large report's data blocks are taken one by one while the page still loads, each
 // filtered by what is typed and ticked at that moment, so the first rows are drawn at once and
-// a filter typed early holds for every row that follows. Such a table draws only the rows near
-// the screen between two spacer rows, as elements with text, never as markup. The code is
-// written out on one line: no line ends in a statement that needs one, and there are no
-// comments in it.
+// a filter typed early holds for every row that follows. A block is whole once the parser has
+// put something after it, so nothing of ours is ever put after a block (the line saying that
+// nothing matches goes right after the table). Such a table draws only the rows near the
+// screen between two spacer rows, as elements with text, never as markup. The code is written
+// out on one line: no line ends in a statement that needs one, and there are no comments in it.
 constexpr std::string_view kScriptAfterSeparator = R"JS(";
 var t=null,ready=false,T=[],H=29,LIM=5000,K=['Added','Removed','Modified'],C=['add','rem','mod'],dlg=null,Q={q:'',e:'',slow:true,m:[1,1,1],hit:[1,1,1]};
 function f(){clearTimeout(t);t=setTimeout(run,250);}
@@ -88,8 +89,8 @@ for(k=1;k<=4;k++){j=p-k;if(j<1)break;if(s.charCodeAt(j)===117&&s.charCodeAt(j-1)
 function inCell(s,from,p){var open=false;for(var j=from;j<p;j++){var c=s.charCodeAt(j);if(c===92&&open)j++;else if(c===34)open=!open;}return open;}
 function cells(s,i){if(!s.virt){var tr=s.trs[i],out=[];for(var j=0;j<tr.cells.length;j++){var c=tr.cells[j],w=c.querySelector('details.all>div');out.push((w||c).textContent);}return out;}
 var b=s.blocks[Math.floor(i/s.per)],r=i-b.base,line=b.src.slice(b.st[r],b.st[r+1]-1);if(line.charCodeAt(0)===44)line=line.slice(1);var a=JSON.parse(line);a[0]=K[a[0]];return a;}
-function table(tb,virt){var card=tb.parentNode,s={tb:tb,body:tb.tBodies[0],det:tb.closest('details'),virt:virt,a:-1,b:-1,print:false,blocks:[],n:0,nv:0,vis:new Int32Array(0),per:1},i;
-s.none=document.createElement('div');s.none.className='none';s.none.textContent='No rows match the filter.';s.none.hidden=true;card.appendChild(s.none);
+function table(tb,virt){var s={tb:tb,body:tb.tBodies[0],det:tb.closest('details'),virt:virt,a:-1,b:-1,print:false,blocks:[],n:0,nv:0,vis:new Int32Array(0),per:1},i;
+s.none=document.createElement('div');s.none.className='none';s.none.textContent='No rows match the filter.';s.none.hidden=true;tb.after(s.none);
 if(virt){tb.classList.add('virt');var w=['92px','34%','110px','',''],th=tb.tHead.rows[0].cells;if(th.length>5)w=['92px','26%','100px','','','18%'];for(i=0;i<th.length;i++)th[i].style.width=w[i];
 s.body.addEventListener('click',function(e){var tr=e.target.closest('tr');if(!tr||tr.dataset.i===undefined)return;var sel=getSelection();if(sel&&!sel.isCollapsed&&!e.target.classList.contains('more'))return;whole(s,+tr.dataset.i);});}
 if(!T.length)setBar();tb.__s=s;T.push(s);return s;}

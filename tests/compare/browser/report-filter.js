@@ -8,6 +8,7 @@
 'use strict';
 const fs = require('fs');
 const path = require('path');
+const http = require('http');
 const { chromium } = require('playwright-core');
 
 function findOnPath(name) {
@@ -280,6 +281,38 @@ async function sampleAsData(browser, file, reference) {
 
 // Many rows: for each query and set of ticks, with the background section open or closed, the
 // page drawing from data shows exactly the rows that the page of table rows shows.
+// A page that arrives in pieces, as from a slow share: each piece ends inside a block of rows,
+// so that the end of one block and the start of the next are read together. Once the page
+// has loaded, every row is there. (The pause between pieces only shapes the input; with no
+// pause the page must show the same rows.)
+async function inPieces(browser, file, expected) {
+  const html = fs.readFileSync(file);
+  const open = Buffer.from('<script type="application/json">');
+  const cuts = [];
+  for (let at = html.indexOf(open); at >= 0; at = html.indexOf(open, at + 1)) cuts.push(at + open.length + 300);
+  const server = http.createServer(async (request, response) => {
+    response.writeHead(200, { 'Content-Type': 'text/html; charset=utf-8' });
+    let from = 0;
+    for (const cut of cuts) {
+      response.write(html.subarray(from, cut));
+      from = cut;
+      await new Promise(r => setTimeout(r, 40));
+    }
+    response.end(html.subarray(from));
+  });
+  await new Promise(r => server.listen(0, '127.0.0.1', r));
+  try {
+    const page = await browser.newPage({ viewport: { width: 1200, height: 800 } });
+    await page.goto('http://127.0.0.1:' + server.address().port + '/');
+    await settled(page);
+    const got = await dataRows(page);
+    check(cuts.length > 4 && differ(got, expected) === '', 'a page read in ' + (cuts.length + 1) + ' pieces: ' + differ(got, expected));
+    await page.close();
+  } finally {
+    server.close();
+  }
+}
+
 async function manyRows(browser, tableFile, dataFile) {
   const table = await open(browser, tableFile);
   const data = await open(browser, dataFile);
@@ -361,6 +394,8 @@ async function manyRows(browser, tableFile, dataFile) {
   await setFilter(data, 'item77', { ca: true, cr: true, cm: true });
   print = await printed();
   check(print.drawn === print.matching && print.matching > 50 && print.after < print.matching && print.note === '', 'printing the matching rows: ' + JSON.stringify(print));
+  await setFilter(table, '', { ca: true, cr: true, cm: true });
+  await inPieces(browser, dataFile, shownCells(await tableRows(table)));
   await table.close();
   await data.close();
 
