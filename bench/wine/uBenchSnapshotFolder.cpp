@@ -1,5 +1,6 @@
 #include "bench/wine/uBenchSnapshotFolder.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -45,8 +46,14 @@ std::string BenchSnapshotFolderOf(int ACount) {
   fs::remove_all(making);
   fs::create_directories(making);
   std::fprintf(stderr, "writing %d snapshots into %s ...\n", ACount, folder.string().c_str());
-  for (int i = 0; i < ACount; ++i)
-    WriteSmallSnapshot((making / Format("snapshot-%03d.hxsnap", i)).string(), i);
+  // Each file as old as a day per snapshot: a folder a user lists was not written a moment ago
+  // (the snapshot list does not trust its cache for files only seconds old).
+  const fs::file_time_type now = fs::file_time_type::clock::now();
+  for (int i = 0; i < ACount; ++i) {
+    const fs::path file = making / Format("snapshot-%03d.hxsnap", i);
+    WriteSmallSnapshot(file.string(), i);
+    fs::last_write_time(file, now - std::chrono::hours(24) * (ACount - i));
+  }
   fs::rename(making, folder);
   return folder.string();
 }
