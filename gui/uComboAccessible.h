@@ -2,9 +2,11 @@
 // What a screen reader or another accessibility client learns about a drop-down list (TComboBox
 // draws itself, so the system knows nothing of it): a combo box named as the window says, whose
 // value is the selected item, collapsed or expanded, and whose default action opens or closes the
-// list. Where the system has an answer of its own (place, parent, neighbours, hit tests) it is
-// asked. Clients may keep the object after the control is gone; it answers that it is
-// disconnected then.
+// list. Its items are its children (simple elements, ids 1 to the count): list items named by
+// their text, selected as the list shows, placed on their rows while the list is open, and the
+// focus while the user moves the highlight there. Where the system has an answer of its own
+// (place, parent, neighbours, hit tests) it is asked. Clients may keep the object after the
+// control is gone; it answers that it is disconnected then.
 #include <windows.h>
 #include <oleacc.h>
 
@@ -52,9 +54,11 @@ public:
 
 private:
   ~TComboAccessible();
-  // E_INVALIDARG for a child other than the object itself, the disconnected error once the
-  // control is gone, S_OK otherwise.
-  HRESULT Check(const VARIANT& child) const;
+  // The disconnected error once the control is gone, E_INVALIDARG for a child that is neither
+  // the object itself nor an item, S_OK otherwise; item is the item's index, or -1 for the object.
+  HRESULT CheckItem(const VARIANT& child, int& item) const;
+  // The child id of an item (-1: none) as a client's VARIANT: S_FALSE and empty for none.
+  static HRESULT ReturnChild(int item, VARIANT* child);
 
   LONG FReferences = 1;
   TComboBox* FCombo;

@@ -79,10 +79,19 @@ void TComboBox::Changed() {
   Invalidate();
 }
 
-void TComboBox::NotifyClients(DWORD event) {
+void TComboBox::NotifyClients(DWORD event, LONG child) {
   // Only clients that have asked about the control follow it; the others ask when it gets the
   // focus. (Each event costs a call into the Wine server, and a start sets the pickers often.)
-  if (FAccessible && HandleAllocated()) ::NotifyWinEvent(event, Handle(), OBJID_CLIENT, CHILDID_SELF);
+  if (FAccessible && HandleAllocated()) ::NotifyWinEvent(event, Handle(), OBJID_CLIENT, child);
+}
+
+void TComboBox::NotifyHighlight() {
+  // The list never takes the focus, so the control says where it is: on the highlighted item,
+  // which is also what the open list has selected.
+  const int lit = HighlightedItem();
+  if (lit < 0) return;
+  if (Focused()) NotifyClients(EVENT_OBJECT_FOCUS, lit + 1);
+  NotifyClients(EVENT_OBJECT_SELECTION, lit + 1);
 }
 
 void TComboBox::Pick(int index) {
@@ -109,6 +118,8 @@ int TComboBox::HighlightedItem() const { return DroppedDown() ? FList->Highlight
 
 int TComboBox::TopListItem() const { return DroppedDown() ? FList->TopRow() : -1; }
 
+bool TComboBox::ListRowOnScreen(int index, RECT& screen) const { return FList && FList->RowOnScreen(index, screen); }
+
 void TComboBox::DropDown() {
   if (DroppedDown() || !Enabled() || Count() == 0 || !HandleAllocated()) return;
   if (!FList) {
@@ -117,12 +128,14 @@ void TComboBox::DropDown() {
       FList->SetHighlighted(index);
       CloseUp(true);
     };
+    FList->OnHighlight = [this] { NotifyHighlight(); };
   }
   RECT self{};
   ::GetWindowRect(Handle(), &self);
   FList->Open(::GetAncestor(Handle(), GA_ROOT), self, FItems, std::max(FItemIndex, 0), Font());
   Application().SetOpenPopup(FList->Handle(), Handle(), [this] { CloseUp(false); });
   NotifyClients(EVENT_OBJECT_STATECHANGE);
+  NotifyHighlight();
   Invalidate();
 }
 
@@ -132,6 +145,8 @@ void TComboBox::CloseUp(bool pick) {
   FList->Close();
   Application().SetOpenPopup(nullptr, nullptr, {});
   NotifyClients(EVENT_OBJECT_STATECHANGE);
+  // Back from the list's item to the control itself.
+  if (Focused()) NotifyClients(EVENT_OBJECT_FOCUS);
   Invalidate();
   if (pick) Pick(highlighted);
 }

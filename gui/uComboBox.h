@@ -45,6 +45,8 @@ public:
   // The item highlighted in the open list, or -1; the first item the open list shows, or -1.
   int HighlightedItem() const;
   int TopListItem() const;
+  // Where an item's row of the open list lies on the screen; false when it is not shown.
+  bool ListRowOnScreen(int index, RECT& screen) const;
 
   // What accessibility clients call the control (the caption it is read with); its value is the
   // selected item.
@@ -69,7 +71,9 @@ private:
   int ItemByLetter(wchar_t letter, int from) const;
   bool KeyWhileOpen(TKeyEvent& key);
   void Changed();
-  void NotifyClients(DWORD event);
+  void NotifyClients(DWORD event, LONG child = CHILDID_SELF);
+  // Clients follow the highlight of the open list as the focus, on an item of the control.
+  void NotifyHighlight();
 
   std::vector<std::string> FItems;
   int FItemIndex = -1;

@@ -72,7 +72,8 @@ bool TDropList::IsOpen() const { return HandleAllocated() && ::IsWindowVisible(H
 void TDropList::SetHighlighted(int index) {
   if (FItems.empty()) return;
   index = std::clamp(index, 0, static_cast<int>(FItems.size()) - 1);
-  if (index != FHighlighted && HandleAllocated()) {
+  const bool moved = index != FHighlighted;
+  if (moved && HandleAllocated()) {
     if (FHighlighted >= 0) {
       const RECT old = RowRect(FHighlighted);
       ::InvalidateRect(Handle(), &old, FALSE);
@@ -83,6 +84,14 @@ void TDropList::SetHighlighted(int index) {
   FHighlighted = index;
   if (index < FTop) SetTop(index);
   else if (index >= FTop + FRows) SetTop(index - FRows + 1);
+  if (moved && IsOpen() && OnHighlight) OnHighlight();
+}
+
+bool TDropList::RowOnScreen(int index, RECT& screen) const {
+  if (!IsOpen() || index < FTop || index >= FTop + FRows || index >= static_cast<int>(FItems.size())) return false;
+  screen = RowRect(index);
+  ::MapWindowPoints(Handle(), nullptr, reinterpret_cast<POINT*>(&screen), 2);
+  return true;
 }
 
 void TDropList::ScrollBy(int rows) { SetTop(FTop + rows); }

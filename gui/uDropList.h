@@ -37,9 +37,14 @@ public:
   // Scrolls by rows, without moving the highlight.
   void ScrollBy(int rows);
   int TopRow() const { return FTop; }
+  // Where the row of an item lies on the screen; false when the list is shut or the row is
+  // scrolled out of it.
+  bool RowOnScreen(int index, RECT& screen) const;
 
   // A row was clicked.
   std::function<void(int index)> OnPick;
+  // The highlight moved to another row, by a key or the mouse.
+  std::function<void()> OnHighlight;
 
 protected:
   LRESULT WndProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -519,6 +519,17 @@ TEST(DropDownList, ALongListScrollsByTheWheelAndToTheHighlight) {
   EXPECT_EQ(combo->ItemIndex(), 0);
 }
 
+// What an accessibility client gets for a window's client area, as a screen reader asks.
+IAccessible* ClientObjectOf(HWND window) {
+  static const TLazyFunction<decltype(::AccessibleObjectFromWindow)> fromWindow(L"oleacc.dll",
+                                                                                "AccessibleObjectFromWindow");
+  IAccessible* object = nullptr;
+  if (!fromWindow.Get() || fromWindow.Get()(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                            reinterpret_cast<void**>(&object)) != S_OK)
+    return nullptr;
+  return object;
+}
+
 // An accessibility client finds a combo box with its name, the selected item as its value, its
 // state, and a default action that opens and closes the list; one that keeps the object after the
 // control is gone is told that it is disconnected.
@@ -527,13 +538,8 @@ TEST(DropDownList, TellsAccessibilityClientsWhatItIs) {
   TComboBox* combo = ShownComboOf(*form, {"All changes", "Added"});
   combo->SetItemIndex(1);
   combo->SetAccessibleName("Change");
-  static const TLazyFunction<decltype(::AccessibleObjectFromWindow)> fromWindow(L"oleacc.dll",
-                                                                                "AccessibleObjectFromWindow");
-  ASSERT_NE(fromWindow.Get(), nullptr);
-  IAccessible* object = nullptr;
-  ASSERT_EQ(fromWindow.Get()(combo->Handle(), static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                             reinterpret_cast<void**>(&object)),
-            S_OK);
+  IAccessible* object = ClientObjectOf(combo->Handle());
+  ASSERT_NE(object, nullptr);
   VARIANT self{};
   self.vt = VT_I4;
   self.lVal = CHILDID_SELF;
@@ -562,6 +568,88 @@ TEST(DropDownList, TellsAccessibilityClientsWhatItIs) {
 
   form.reset();
   EXPECT_EQ(object->get_accRole(self, &role), CO_E_OBJNOTCONNECTED);
+  object->Release();
+}
+
+// The items are the combo box's children; while the list is open a client follows the highlight
+// as the focus (the list never takes it) and finds each shown item on its row.
+struct TWinEventLog {
+  static inline std::vector<std::pair<DWORD, LONG>> Events;
+  static void CALLBACK Hook(HWINEVENTHOOK, DWORD event, HWND, LONG object, LONG child, DWORD, DWORD) {
+    if (object == OBJID_CLIENT) Events.emplace_back(event, child);
+  }
+};
+
+TEST(DropDownList, GivesClientsItsItemsAndTheHighlightAsTheFocus) {
+  TTestForm form;
+  TComboBox* combo = ShownComboOf(form, {"All changes", "Added", "Removed"});
+  combo->SetItemIndex(1);
+  combo->SetFocus();
+  IAccessible* object = ClientObjectOf(combo->Handle());
+  ASSERT_NE(object, nullptr);
+  const auto id = [](LONG child) {
+    VARIANT v{};
+    v.vt = VT_I4;
+    v.lVal = child;
+    return v;
+  };
+  const auto state = [&](LONG child) {
+    VARIANT v{};
+    object->get_accState(id(child), &v);
+    return v.lVal;
+  };
+  long count = 0;
+  ASSERT_EQ(object->get_accChildCount(&count), S_OK);
+  EXPECT_EQ(count, 3);
+  BSTR name = nullptr;
+  ASSERT_EQ(object->get_accName(id(3), &name), S_OK);
+  EXPECT_EQ(std::wstring(name), L"Removed");
+  ::SysFreeString(name);
+  VARIANT role{};
+  ASSERT_EQ(object->get_accRole(id(1), &role), S_OK);
+  EXPECT_EQ(role.lVal, ROLE_SYSTEM_LISTITEM);
+  EXPECT_EQ(object->get_accRole(id(4), &role), E_INVALIDARG);
+  // Shut: the selection is selected, and no item is on the screen.
+  EXPECT_TRUE(state(2) & STATE_SYSTEM_SELECTED);
+  EXPECT_FALSE(state(1) & STATE_SYSTEM_SELECTED);
+  EXPECT_TRUE(state(2) & STATE_SYSTEM_INVISIBLE);
+  VARIANT focus{};
+  ASSERT_EQ(object->get_accFocus(&focus), S_OK);
+  EXPECT_EQ(focus.lVal, CHILDID_SELF);
+
+  TWinEventLog::Events.clear();
+  const HWINEVENTHOOK hook = ::SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, TWinEventLog::Hook,
+                                               ::GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  ASSERT_NE(hook, nullptr);
+  const auto focusedOn = [](LONG child) {
+    return PumpUntil([child] {
+      return !TWinEventLog::Events.empty() && TWinEventLog::Events.back() == std::pair<DWORD, LONG>(EVENT_OBJECT_FOCUS, child);
+    });
+  };
+  // Open: the highlighted item has the focus, on its row of the list.
+  PressKey(combo->Handle(), VK_F4);
+  ASSERT_TRUE(combo->DroppedDown());
+  EXPECT_TRUE(focusedOn(2));
+  ASSERT_EQ(object->get_accFocus(&focus), S_OK);
+  EXPECT_EQ(focus.lVal, 2);
+  EXPECT_TRUE(state(2) & STATE_SYSTEM_FOCUSED);
+  EXPECT_FALSE(state(2) & STATE_SYSTEM_INVISIBLE);
+  long left = 0, top = 0, width = 0, height = 0;
+  ASSERT_EQ(object->accLocation(&left, &top, &width, &height, id(2)), S_OK);
+  RECT list{};
+  ::GetWindowRect(::FindWindowW(L"HxDropList", nullptr), &list);
+  EXPECT_TRUE(left >= list.left && top > list.top && top + height < list.bottom && width > 0 && height > 0)
+      << left << "," << top << " " << width << "x" << height;
+  // The keys move it; closing gives it back to the control, whose value is then the pick.
+  PressKey(combo->Handle(), VK_DOWN);
+  EXPECT_TRUE(focusedOn(3));
+  EXPECT_TRUE(state(3) & STATE_SYSTEM_SELECTED);
+  EXPECT_FALSE(state(2) & STATE_SYSTEM_SELECTED);
+  PressKey(combo->Handle(), VK_RETURN);
+  EXPECT_TRUE(focusedOn(CHILDID_SELF));
+  EXPECT_EQ(combo->ItemIndex(), 2);
+  EXPECT_TRUE(state(3) & STATE_SYSTEM_INVISIBLE);
+  ::UnhookWinEvent(hook);
   object->Release();
 }
 
