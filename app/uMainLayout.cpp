@@ -52,6 +52,12 @@ TfrmMain::TfrmMain() : gui::TForm(nullptr), FTakeSnapshotStep(ShowTakeSnapshot),
   SetMinSize(1040, 640);
   SetColor(clUiWindow);
   SetFont(Font(), 9, 0, clUiText);
+  OnFormKey = [this](gui::TKeyEvent& AKey) {
+    if (AKey.Key == VK_F5 && (AKey.Shift & gui::kModifierKeys) == 0) {
+      AKey.Key = 0;
+      RefreshClick();
+    }
+  };
 
   FSnapshotFolder = ListedFolder();
   StartFirstListing();
@@ -242,6 +248,7 @@ void TfrmMain::BuildListCard(gui::TWinControl* ABody) {
   FSnapshotsList->OnDblClick = [this] {
     if (SelectedCount() > 0) ViewSnapshotClick();
   };
+  FSnapshotsList->OnKeyDown = [this](gui::TKeyEvent& AKey) { ListKeyDown(AKey); };
   FSnapshotsList->OnDrawSubItem = [this](gui::TListDrawItem& ADraw) { DrawListCell(ADraw); };
   FSnapshotsList->OnDrawItem = [this](gui::TListDrawItem& ADraw) { DrawListCell(ADraw); };
   FListCard->OnResize = [this] {

@@ -181,6 +181,26 @@ void TfrmMain::ListSelectionChanged() {
   UpdateCommands();
 }
 
+// The list's keys as in the system's file lists: Enter opens the selected snapshot as a double
+// click does, Delete deletes the selection (asking first) and Ctrl+A selects every snapshot.
+void TfrmMain::ListKeyDown(gui::TKeyEvent& AKey) {
+  const gui::TShiftState modifiers = AKey.Shift & gui::kModifierKeys;
+  if (AKey.Key == VK_RETURN && modifiers == 0) {
+    if (SelectedCount() > 0) ViewSnapshotClick();
+  } else if (AKey.Key == VK_DELETE && modifiers == 0) {
+    if (FBtnDeleteSnapshots->Enabled()) DeleteSnapshotsClick();
+  } else if (AKey.Key == 'A' && modifiers == gui::sfCtrl) {
+    // One selection change at the end: a pair selected on the way must not set the pickers.
+    FFilling = true;
+    for (int item = 0; item < FSnapshotsList->ItemCount(); ++item) FSnapshotsList->SetSelected(item, true);
+    FFilling = false;
+    ListSelectionChanged();
+  } else {
+    return;
+  }
+  AKey.Key = 0;
+}
+
 void TfrmMain::DrawListCell(gui::TListDrawItem& ADraw) {
   switch (ADraw.SubItem) {
     case 3: ADraw.TextColor = clUiDarkTeal; break;

@@ -156,6 +156,7 @@ private:
   void AddSeparator(int ATab, int ALeft);
   void FillList();
   void ListSelectionChanged();
+  void ListKeyDown(gui::TKeyEvent& AKey);
   void DrawListCell(gui::TListDrawItem& ADraw);
   void StepClicked(int AStep);
   void LayOutEmptyPanel();

@@ -132,6 +132,10 @@ bool TApplication::PreTranslateKey(MSG& message) {
   if (key.Key == 0) return true;
   TForm* form = target->ParentForm();
   if (!form || message.message != WM_KEYDOWN || !::IsWindowEnabled(form->Handle())) return false;
+  if (form->OnFormKey) {
+    form->OnFormKey(key);
+    if (key.Key == 0) return true;
+  }
   switch (key.Key) {
     case VK_TAB:
       if ((key.Shift & (sfCtrl | sfAlt)) == 0 && !target->WantsKey(message)) {

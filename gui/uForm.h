@@ -54,6 +54,9 @@ public:
   TNotifyEvent OnClose;
   TNotifyEvent OnActivate;
   TNotifyEvent OnDeactivate;
+  // A key pressed in the window that the control with the focus did not take: the window's own
+  // keys (F5 to list again), wherever the focus is. Setting the key to 0 takes it.
+  std::function<void(TKeyEvent& key)> OnFormKey;
 
   const std::string& HelpKeyword() const { return FHelpKeyword; }
   void SetHelpKeyword(std::string_view keyword) { FHelpKeyword = keyword; }

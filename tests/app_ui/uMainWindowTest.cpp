@@ -510,5 +510,33 @@ TEST_F(MainWindow, TabsShowOnePageAndTheIndicatorFollows) {
   }
 }
 
+// The keys of the system's file lists: Ctrl+A selects every snapshot, Delete asks before it
+// deletes, Enter opens the selected one; F5 lists the folder again wherever the focus is.
+TEST_F(MainWindow, TheListsKeysAndF5DoWhatTheyDoInAFileList) {
+  test::BuildTwoComputers(FFolder);
+  TfrmMain& form = Open();
+  const HWND list = form.SnapshotsList().Handle();
+  form.SnapshotsList().SetFocus();
+  {
+    gui::test::THeldKeys control({VK_CONTROL});
+    gui::test::PressKey(list, 'A');
+  }
+  EXPECT_EQ(form.SelectedCount(), 3);
+  gui::test::PressKey(list, VK_DELETE);
+  ASSERT_EQ(FDialogs.Messages.size(), 1u);
+  EXPECT_EQ(FDialogs.Messages[0].Text, "Delete 3 selected snapshot(s)?");
+  EXPECT_EQ(form.Snapshots().size(), 3u);
+
+  Select({1});
+  TWhenShown<TfrmViewSnapshot> view([](TfrmViewSnapshot& AView) { AView.Close(); });
+  gui::test::PressKey(list, VK_RETURN);
+  EXPECT_TRUE(view.Ran());
+
+  BuildSnapshot(FFolder, {"later.hxsnap", "Later", "PC-A", {2026, 4, 1, 9, 0}, test::SampleContent()});
+  form.ComparePicker().SetFocus();
+  gui::test::PressKey(form.ComparePicker().Handle(), VK_F5);
+  EXPECT_EQ(form.Snapshots().size(), 4u);
+}
+
 }  // namespace
 }  // namespace hx
