@@ -249,11 +249,33 @@ void TfrmMain::BuildListCard(gui::TWinControl* ABody) {
     if (SelectedCount() > 0) ViewSnapshotClick();
   };
   FSnapshotsList->OnKeyDown = [this](gui::TKeyEvent& AKey) { ListKeyDown(AKey); };
+  BuildListMenu();
   FSnapshotsList->OnDrawSubItem = [this](gui::TListDrawItem& ADraw) { DrawListCell(ADraw); };
   FSnapshotsList->OnDrawItem = [this](gui::TListDrawItem& ADraw) { DrawListCell(ADraw); };
   FListCard->OnResize = [this] {
     if (!FScaling) PlaceListCard();
   };
+}
+
+// What a file list offers on a right click or the menu key: the ribbon's commands for the
+// selection, with the buttons' captions, enabled as the buttons are when the menu opens.
+void TfrmMain::BuildListMenu() {
+  const auto add = [this](TCommandButton* AButton, void (TfrmMain::*ACommand)()) {
+    gui::TMenuItem* item = FListMenu.Add(AButton->Caption(), [this, ACommand] { (this->*ACommand)(); });
+    FListMenuItems.emplace_back(item, AButton);
+  };
+  add(FBtnViewSnapshot, &TfrmMain::ViewSnapshotClick);
+  add(FBtnProperties, &TfrmMain::PropertiesClick);
+  FListMenu.AddSeparator();
+  add(FBtnCompareTop, &TfrmMain::CompareClick);
+  add(FBtnExportDifferences, &TfrmMain::ExportDifferencesClick);
+  FListMenu.AddSeparator();
+  add(FBtnExportSnapshots, &TfrmMain::ExportSnapshotsClick);
+  add(FBtnDeleteSnapshots, &TfrmMain::DeleteSnapshotsClick);
+  FListMenu.OnPopup = [this] {
+    for (const auto& [item, button] : FListMenuItems) item->SetEnabled(button->Enabled());
+  };
+  FSnapshotsList->SetPopupMenu(&FListMenu);
 }
 
 // Made when the folder is first found empty: most starts list snapshots.

@@ -23,6 +23,7 @@
 #include "gui/uLabel.h"
 #include "gui/uListView.h"
 #include "gui/uPanel.h"
+#include "gui/uPopupMenu.h"
 #include "model/uModels.h"
 #include "work/uWorker.h"
 
@@ -134,6 +135,7 @@ public:
   gui::TColorBox& LastRowLine(int ARow) const { return *FLastRowLines[static_cast<size_t>(ARow)]; }
   TFlatButton& OpenAgainButton() const { return *FBtnOpenAgain; }
   TFlatButton& LastFindButton() const { return *FBtnLastFind; }
+  gui::TPopupMenu& ListMenu() { return FListMenu; }
 
 private:
   // The snapshot folder of the settings, ending in a separator.
@@ -143,6 +145,7 @@ private:
   void BuildRibbon();
   void BuildFooter();
   void BuildBody();
+  void BuildListMenu();
   void BuildLastCard(gui::TWinControl* ABody);
   void BuildLastBox();
   void BuildListCard(gui::TWinControl* ABody);
@@ -219,6 +222,9 @@ private:
   TCommandButton* FBtnOpenFolder = nullptr;
   TCommandButton* FBtnGuide = nullptr;
   TCommandButton* FBtnAbout = nullptr;
+  // The list's context menu: the ribbon's commands for the selection, each item with its button.
+  gui::TPopupMenu FListMenu;
+  std::vector<std::pair<gui::TMenuItem*, TCommandButton*>> FListMenuItems;
   TSnapshotMetaList FSnapshots;
   std::string FSnapshotFolder;
   // What the listings of the snapshot folder read from its files; used by one listing at a time.

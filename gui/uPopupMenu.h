@@ -12,8 +12,10 @@ namespace hx::gui {
 
 class TMenuItem {
 public:
-  explicit TMenuItem(std::string_view caption) : FCaption(caption) {}
+  explicit TMenuItem(std::string_view caption, bool separator = false) : FCaption(caption), FSeparator(separator) {}
   const std::string& Caption() const { return FCaption; }
+  // A line between two groups of items, never chosen.
+  bool Separator() const { return FSeparator; }
   bool Enabled() const { return FEnabled; }
   void SetEnabled(bool on) { FEnabled = on; }
   void Click();
@@ -22,6 +24,7 @@ public:
 
 private:
   std::string FCaption;
+  bool FSeparator = false;
   bool FEnabled = true;
 };
 
@@ -32,6 +35,7 @@ public:
   TPopupMenu& operator=(const TPopupMenu&) = delete;
 
   TMenuItem* Add(std::string_view caption, TNotifyEvent onClick = {});
+  void AddSeparator();
   const std::vector<std::unique_ptr<TMenuItem>>& Items() const { return FItems; }
 
   // Runs OnPopup, shows the menu at the screen point and runs the chosen item's OnClick.

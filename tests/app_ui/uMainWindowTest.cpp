@@ -23,6 +23,7 @@
 #include "ui/uWorkWindow.h"
 #include "viewer/window/uViewSnapshot.h"
 #include "gui/uApplication.h"
+#include "gui/uTimer.h"
 #include "model/uErrors.h"
 #include "model/uUtil.h"
 #include "platform/uAsciiCase.h"
@@ -536,6 +537,44 @@ TEST_F(MainWindow, TheListsKeysAndF5DoWhatTheyDoInAFileList) {
   form.ComparePicker().SetFocus();
   gui::test::PressKey(form.ComparePicker().Handle(), VK_F5);
   EXPECT_EQ(form.Snapshots().size(), 4u);
+}
+
+// The list's context menu has the ribbon's commands for the selection, enabled as their buttons
+// are, and opens from the menu key.
+TEST_F(MainWindow, TheListsMenuOffersTheRibbonsCommandsForTheSelection) {
+  test::BuildTwoComputers(FFolder);
+  TfrmMain& form = Open();
+  gui::TPopupMenu& menu = form.ListMenu();
+  std::vector<std::string> captions;
+  for (const auto& item : menu.Items()) captions.push_back(item->Caption());
+  EXPECT_EQ(captions, (std::vector<std::string>{"View Snapshot", "Snapshot Properties", "", "Compare Snapshots",
+                                                 "Export Report", "", "Export Snapshot(s)", "Delete Snapshot(s)"}));
+  Select({});
+  menu.OnPopup();
+  EXPECT_FALSE(menu.Items()[0]->Enabled());
+  EXPECT_FALSE(menu.Items()[7]->Enabled());
+  EXPECT_EQ(menu.Items()[3]->Enabled(), form.CompareTopButton().Enabled());
+  Select({2});
+  menu.OnPopup();
+  EXPECT_TRUE(menu.Items()[0]->Enabled());
+  menu.Items()[7]->Click();
+  ASSERT_EQ(FDialogs.Messages.size(), 1u);
+  EXPECT_EQ(FDialogs.Messages[0].Text, "Delete 1 selected snapshot(s)?");
+
+  // The menu key (the system sends the list a context menu request without a point) opens it.
+  bool opened = false;
+  gui::TTimer close;
+  close.SetInterval(20);
+  close.OnTimer = [&] {
+    if (!menu.OpenMenu()) return;
+    opened = true;
+    close.SetEnabled(false);
+    ::EndMenu();
+  };
+  close.SetEnabled(true);
+  const HWND list = form.SnapshotsList().Handle();
+  ::PostMessageW(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(-1, -1));
+  EXPECT_TRUE(PumpUntil([&] { return opened; }));
 }
 
 }  // namespace
