@@ -125,6 +125,7 @@ void TfrmMain::BuildRibbon() {
     label->SetAutoSize(true);
     label->SetTransparent(true);
     label->SetCursor(gui::crHandPoint);
+    label->SetAccessibleRole(gui::arPageTab);
     SetTabLabelStyle(*label, false);
     label->SetCaption(kTabs[tab]);
     label->SetBounds(left, top + 5, label->Width(), label->Height());

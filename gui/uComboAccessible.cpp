@@ -1,25 +1,9 @@
 #include "gui/uComboAccessible.h"
 
 #include "gui/uComboBox.h"
-#include "platform/win32/uWin32Lazy.h"
 #include "platform/win32/uWin32Text.h"
 
 namespace hx::gui {
-
-namespace {
-
-// A string for a client, which frees it; null (and S_FALSE) for an empty one.
-HRESULT ReturnText(const std::wstring& text, BSTR* out) {
-  if (!out) return E_POINTER;
-  *out = nullptr;
-  if (text.empty()) return S_FALSE;
-  *out = ::SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
-  return *out ? S_OK : E_OUTOFMEMORY;
-}
-
-bool IsSelf(const VARIANT& child) { return child.vt == VT_I4 && child.lVal == CHILDID_SELF; }
-
-}  // namespace
 
 TComboAccessible::TComboAccessible(TComboBox& combo, IAccessible* standard) : FCombo(&combo), FStandard(standard) {}
 
@@ -52,36 +36,6 @@ HRESULT TComboAccessible::ReturnChild(int item, VARIANT* child) {
   child->vt = VT_I4;
   child->lVal = item + 1;
   return S_OK;
-}
-
-HRESULT TComboAccessible::QueryInterface(REFIID riid, void** object) {
-  if (!object) return E_POINTER;
-  if (riid == IID_IUnknown || riid == IID_IDispatch || riid == IID_IAccessible) {
-    *object = static_cast<IAccessible*>(this);
-    AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
-ULONG TComboAccessible::AddRef() { return static_cast<ULONG>(::InterlockedIncrement(&FReferences)); }
-
-ULONG TComboAccessible::Release() {
-  const LONG left = ::InterlockedDecrement(&FReferences);
-  if (left == 0) delete this;
-  return static_cast<ULONG>(left);
-}
-
-HRESULT TComboAccessible::GetTypeInfoCount(UINT* count) {
-  if (!count) return E_POINTER;
-  *count = 0;
-  return S_OK;
-}
-HRESULT TComboAccessible::GetTypeInfo(UINT, LCID, ITypeInfo**) { return E_NOTIMPL; }
-HRESULT TComboAccessible::GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) { return E_NOTIMPL; }
-HRESULT TComboAccessible::Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) {
-  return E_NOTIMPL;
 }
 
 HRESULT TComboAccessible::get_accParent(IDispatch** parent) {
@@ -272,19 +226,5 @@ HRESULT TComboAccessible::accDoDefaultAction(VARIANT child) {
 
 HRESULT TComboAccessible::put_accName(VARIANT, BSTR) { return E_NOTIMPL; }
 HRESULT TComboAccessible::put_accValue(VARIANT, BSTR) { return E_NOTIMPL; }
-
-LRESULT AccessibleResult(IAccessible* object, WPARAM wParam) {
-  static const TLazyFunction<decltype(::LresultFromObject)> result(L"oleacc.dll", "LresultFromObject");
-  return result.Get() ? result.Get()(IID_IAccessible, wParam, object) : 0;
-}
-
-IAccessible* StandardClientAccessible(HWND window) {
-  static const TLazyFunction<decltype(::CreateStdAccessibleObject)> create(L"oleacc.dll", "CreateStdAccessibleObject");
-  IAccessible* standard = nullptr;
-  if (create.Get() &&
-      FAILED(create.Get()(window, OBJID_CLIENT, IID_IAccessible, reinterpret_cast<void**>(&standard))))
-    standard = nullptr;
-  return standard;
-}
 
 }  // namespace hx::gui

@@ -7,28 +7,18 @@
 // focus while the user moves the highlight there. Where the system has an answer of its own
 // (place, parent, neighbours, hit tests) it is asked. Clients may keep the object after the
 // control is gone; it answers that it is disconnected then.
-#include <windows.h>
-#include <oleacc.h>
+#include "gui/uAccessibleBase.h"
 
 namespace hx::gui {
 
 class TComboBox;
 
-class TComboAccessible final : public IAccessible {
+class TComboAccessible final : public TAccessibleBase {
 public:
   TComboAccessible(TComboBox& combo, IAccessible* standard);
   // The control is going away.
   void Detach();
 
-  // IUnknown
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override;
-  ULONG STDMETHODCALLTYPE Release() override;
-  // IDispatch: not offered.
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override;
-  HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override;
-  HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override;
   // IAccessible
   HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override;
   HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override;
@@ -53,21 +43,15 @@ public:
   HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override;
 
 private:
-  ~TComboAccessible();
+  ~TComboAccessible() override;
   // The disconnected error once the control is gone, E_INVALIDARG for a child that is neither
   // the object itself nor an item, S_OK otherwise; item is the item's index, or -1 for the object.
   HRESULT CheckItem(const VARIANT& child, int& item) const;
   // The child id of an item (-1: none) as a client's VARIANT: S_FALSE and empty for none.
   static HRESULT ReturnChild(int item, VARIANT* child);
 
-  LONG FReferences = 1;
   TComboBox* FCombo;
   IAccessible* FStandard;
 };
-
-// The object a window gives for WM_GETOBJECT, or 0 when the accessibility library is missing.
-LRESULT AccessibleResult(IAccessible* object, WPARAM wParam);
-// The system's own object for a window's client area, or null.
-IAccessible* StandardClientAccessible(HWND window);
 
 }  // namespace hx::gui

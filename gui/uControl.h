@@ -182,6 +182,12 @@ public:
   // Draws the control; the canvas origin is the control's top left corner.
   void PaintTo(TCanvas& canvas) { Paint(canvas); }
 
+  // The system knows nothing of a control without a window: its window tells accessibility
+  // clients about it, as a part with this role, read by its caption, that a client may press
+  // when it is a button or a tab or reacts to a click.
+  TAccessibleRole AccessibleRole() const { return FAccessibleRole; }
+  void SetAccessibleRole(TAccessibleRole role) { FAccessibleRole = role; }
+
 protected:
   void BoundsChanged() override;
   void VisibleChanged() override { Invalidate(); }
@@ -189,6 +195,9 @@ protected:
   void FontChanged() override { Invalidate(); }
   void ColorChanged() override { Invalidate(); }
   void TextChanged() override { Invalidate(); }
+
+private:
+  TAccessibleRole FAccessibleRole = arNone;
 };
 
 // The system cursor for a TCursor.

@@ -63,6 +63,9 @@ enum TModalResult : int {
   mrNo = 7
 };
 
+// What an accessibility client is told a window-less control is; arNone keeps it from clients.
+enum TAccessibleRole { arNone, arText, arButton, arPageTab };
+
 enum TCursor { crDefault, crArrow, crHandPoint, crHourGlass, crIBeam, crSizeWE, crSizeNS };
 
 enum TTextAlignment { taLeftJustify, taCenter, taRightJustify };

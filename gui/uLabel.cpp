@@ -17,6 +17,7 @@ HDC MeasuringDc() {
 }  // namespace
 
 TLabel::TLabel(TWinControl* parent) : TGraphicControl(parent) {
+  SetAccessibleRole(arText);
   SetBounds(0, 0, 65, 17);
   AdjustSize();
 }

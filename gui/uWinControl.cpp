@@ -8,6 +8,7 @@
 #include "gui/uForm.h"
 #include "gui/uLayout.h"
 #include "gui/uPopupMenu.h"
+#include "gui/uWindowAccessible.h"
 #include "platform/win32/uWin32Text.h"
 
 namespace hx::gui {
@@ -18,6 +19,10 @@ TWinControl::TWinControl(TWinControl* parent) : TControl(parent) {
 
 TWinControl::~TWinControl() {
   SetDestroying();
+  if (FAccessible) {
+    FAccessible->Detach();
+    FAccessible->Release();
+  }
   if (TWinControl* parent = Parent()) {
     auto& tabs = parent->FTabList;
     tabs.erase(std::remove(tabs.begin(), tabs.end(), this), tabs.end());
@@ -411,6 +416,12 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_CONTEXTMENU:
       if (HandleContextMenu(lParam)) return 0;
+      break;
+    case WM_GETOBJECT:
+      if (static_cast<LONG>(lParam) == OBJID_CLIENT && TWindowAccessible::HasParts(*this)) {
+        if (!FAccessible) FAccessible = new TWindowAccessible(*this, StandardClientAccessible(Handle()));
+        if (const LRESULT result = AccessibleResult(FAccessible, wParam)) return result;
+      }
       break;
     case WM_SETFOCUS:
       HandleFocus(true);

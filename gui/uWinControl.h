@@ -15,6 +15,8 @@
 
 namespace hx::gui {
 
+class TWindowAccessible;
+
 class TWinControl : public TControl, public TWindowBase {
 public:
   explicit TWinControl(TWinControl* parent);
@@ -144,6 +146,8 @@ private:
   TControl* FPressedChild = nullptr;
   UniqueBrush FBrush;
   TColor FBrushColor = clNone;
+  // Made when a client first asks about parts without a window; clients may hold it longer.
+  TWindowAccessible* FAccessible = nullptr;
 };
 
 }  // namespace hx::gui

@@ -10,6 +10,7 @@ namespace hx {
 TCommandButton::TCommandButton(gui::TWinControl* parent) : gui::TGraphicControl(parent) {
   SetBounds(Left(), Top(), 80, 74);
   SetCursor(gui::crHandPoint);
+  SetAccessibleRole(gui::arButton);
 }
 
 TCommandButton::~TCommandButton() = default;

@@ -577,5 +577,43 @@ TEST_F(MainWindow, TheListsMenuOffersTheRibbonsCommandsForTheSelection) {
   EXPECT_TRUE(PumpUntil([&] { return opened; }));
 }
 
+// A screen reader finds the ribbon's window-less buttons and tabs among the window's parts and can
+// press them; a hidden page's buttons are not there.
+TEST_F(MainWindow, AScreenReaderFindsAndPressesTheRibbon) {
+  test::BuildTwoComputers(FFolder);
+  TfrmMain& form = Open();
+  int taken = 0;
+  form.SetTakeSnapshotStep([&](gui::TForm*, const std::string&) {
+    ++taken;
+    return std::string();
+  });
+  IAccessible* object = gui::test::ClientObjectOf(form.Handle());
+  ASSERT_NE(object, nullptr);
+  // Each part by its name: its child id and role.
+  const auto find = [&](const std::wstring& AName) {
+    long count = 0;
+    object->get_accChildCount(&count);
+    for (LONG child = 1; child <= count; ++child) {
+      const VARIANT v = gui::test::AccChild(child);
+      VARIANT role{};
+      if (gui::test::AccText(*object, &IAccessible::get_accName, child) == AName && object->get_accRole(v, &role) == S_OK)
+        return std::pair<VARIANT, long>(v, role.lVal);
+    }
+    return std::pair<VARIANT, long>(VARIANT{}, 0L);
+  };
+  const auto [take, takeRole] = find(L"Take Snapshot");
+  EXPECT_EQ(takeRole, ROLE_SYSTEM_PUSHBUTTON);
+  EXPECT_EQ(find(L"Refresh List").second, 0L) << "a button of a hidden page";
+  EXPECT_EQ(object->accDoDefaultAction(take), S_OK);
+  EXPECT_TRUE(PumpUntil([&] { return taken == 1; }));
+
+  const auto [view, viewRole] = find(L"View");
+  EXPECT_EQ(viewRole, ROLE_SYSTEM_PAGETAB);
+  EXPECT_EQ(object->accDoDefaultAction(view), S_OK);
+  EXPECT_TRUE(PumpUntil([&] { return form.ActiveTab() == 1; }));
+  EXPECT_EQ(find(L"Refresh List").second, ROLE_SYSTEM_PUSHBUTTON);
+  object->Release();
+}
+
 }  // namespace
 }  // namespace hx

@@ -23,7 +23,6 @@
 #include "gui/uProgressBar.h"
 #include "gui/uTimer.h"
 #include "gui/uTreeView.h"
-#include "platform/win32/uWin32Lazy.h"
 #include "tests/gui/uGuiFixtures.h"
 
 namespace hx::gui::test {
@@ -519,17 +518,6 @@ TEST(DropDownList, ALongListScrollsByTheWheelAndToTheHighlight) {
   EXPECT_EQ(combo->ItemIndex(), 0);
 }
 
-// What an accessibility client gets for a window's client area, as a screen reader asks.
-IAccessible* ClientObjectOf(HWND window) {
-  static const TLazyFunction<decltype(::AccessibleObjectFromWindow)> fromWindow(L"oleacc.dll",
-                                                                                "AccessibleObjectFromWindow");
-  IAccessible* object = nullptr;
-  if (!fromWindow.Get() || fromWindow.Get()(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
-                                            reinterpret_cast<void**>(&object)) != S_OK)
-    return nullptr;
-  return object;
-}
-
 // An accessibility client finds a combo box with its name, the selected item as its value, its
 // state, and a default action that opens and closes the list; one that keeps the object after the
 // control is gone is told that it is disconnected.
@@ -540,22 +528,13 @@ TEST(DropDownList, TellsAccessibilityClientsWhatItIs) {
   combo->SetAccessibleName("Change");
   IAccessible* object = ClientObjectOf(combo->Handle());
   ASSERT_NE(object, nullptr);
-  VARIANT self{};
-  self.vt = VT_I4;
-  self.lVal = CHILDID_SELF;
+  const VARIANT self = AccChild(CHILDID_SELF);
   VARIANT role{};
   ASSERT_EQ(object->get_accRole(self, &role), S_OK);
   EXPECT_EQ(role.lVal, ROLE_SYSTEM_COMBOBOX);
-  const auto text = [&](HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*)) {
-    BSTR value = nullptr;
-    (object->*get)(self, &value);
-    const std::wstring result = value ? std::wstring(value) : std::wstring();
-    ::SysFreeString(value);
-    return result;
-  };
-  EXPECT_EQ(text(&IAccessible::get_accName), L"Change");
-  EXPECT_EQ(text(&IAccessible::get_accValue), L"Added");
-  EXPECT_EQ(text(&IAccessible::get_accDefaultAction), L"Open");
+  EXPECT_EQ(AccText(*object, &IAccessible::get_accName, CHILDID_SELF), L"Change");
+  EXPECT_EQ(AccText(*object, &IAccessible::get_accValue, CHILDID_SELF), L"Added");
+  EXPECT_EQ(AccText(*object, &IAccessible::get_accDefaultAction, CHILDID_SELF), L"Open");
   VARIANT state{};
   ASSERT_EQ(object->get_accState(self, &state), S_OK);
   EXPECT_TRUE(state.lVal & STATE_SYSTEM_COLLAPSED);
@@ -587,12 +566,7 @@ TEST(DropDownList, GivesClientsItsItemsAndTheHighlightAsTheFocus) {
   combo->SetFocus();
   IAccessible* object = ClientObjectOf(combo->Handle());
   ASSERT_NE(object, nullptr);
-  const auto id = [](LONG child) {
-    VARIANT v{};
-    v.vt = VT_I4;
-    v.lVal = child;
-    return v;
-  };
+  const auto id = AccChild;
   const auto state = [&](LONG child) {
     VARIANT v{};
     object->get_accState(id(child), &v);
@@ -601,10 +575,7 @@ TEST(DropDownList, GivesClientsItsItemsAndTheHighlightAsTheFocus) {
   long count = 0;
   ASSERT_EQ(object->get_accChildCount(&count), S_OK);
   EXPECT_EQ(count, 3);
-  BSTR name = nullptr;
-  ASSERT_EQ(object->get_accName(id(3), &name), S_OK);
-  EXPECT_EQ(std::wstring(name), L"Removed");
-  ::SysFreeString(name);
+  EXPECT_EQ(AccText(*object, &IAccessible::get_accName, 3), L"Removed");
   VARIANT role{};
   ASSERT_EQ(object->get_accRole(id(1), &role), S_OK);
   EXPECT_EQ(role.lVal, ROLE_SYSTEM_LISTITEM);
@@ -650,6 +621,70 @@ TEST(DropDownList, GivesClientsItsItemsAndTheHighlightAsTheFocus) {
   EXPECT_EQ(combo->ItemIndex(), 2);
   EXPECT_TRUE(state(3) & STATE_SYSTEM_INVISIBLE);
   ::UnhookWinEvent(hook);
+  object->Release();
+}
+
+// Parts without a window of their own follow the child windows among the window's children: a
+// label is read as text, a button can be pressed (after the client's call has returned), and a
+// hidden part or one without a caption is not there.
+TEST(WindowAccessible, TellsClientsOfThePartsWithoutAWindow) {
+  auto form = std::make_unique<TTestForm>();
+  form->Make<TEdit>()->SetBounds(10, 10, 100, 22);
+  auto* status = form->Make<TLabel>();
+  status->SetCaption("Status");
+  status->SetBounds(10, 50, 80, 17);
+  auto* hidden = form->Make<TLabel>();
+  hidden->SetCaption("Hidden");
+  hidden->Hide();
+  form->Make<TLabel>();
+  auto* button = form->Make<TLabel>();
+  button->SetAutoSize(false);
+  button->SetCaption("Press me");
+  button->SetAccessibleRole(arButton);
+  button->SetBounds(120, 50, 80, 30);
+  int presses = 0;
+  button->OnClick = [&] { ++presses; };
+  form->Show();
+  Pump();
+
+  IAccessible* object = ClientObjectOf(form->Handle());
+  ASSERT_NE(object, nullptr);
+  const auto id = AccChild;
+  const auto text = [&](HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*), LONG child) {
+    return AccText(*object, get, child);
+  };
+  long count = 0;
+  ASSERT_EQ(object->get_accChildCount(&count), S_OK);
+  EXPECT_EQ(count, 3);
+  VARIANT role{};
+  ASSERT_EQ(object->get_accRole(id(2), &role), S_OK);
+  EXPECT_EQ(role.lVal, ROLE_SYSTEM_STATICTEXT);
+  EXPECT_EQ(text(&IAccessible::get_accName, 2), L"Status");
+  ASSERT_EQ(object->get_accRole(id(3), &role), S_OK);
+  EXPECT_EQ(role.lVal, ROLE_SYSTEM_PUSHBUTTON);
+  EXPECT_EQ(text(&IAccessible::get_accName, 3), L"Press me");
+  EXPECT_EQ(text(&IAccessible::get_accDefaultAction, 3), L"Press");
+  EXPECT_EQ(object->get_accRole(id(4), &role), E_INVALIDARG);
+
+  long left = 0, top = 0, width = 0, height = 0;
+  ASSERT_EQ(object->accLocation(&left, &top, &width, &height, id(3)), S_OK);
+  const POINT origin = form->ClientToScreen({120, 50});
+  EXPECT_EQ(std::vector<long>({left, top, width, height}), std::vector<long>({origin.x, origin.y, 80, 30}));
+  VARIANT hit{};
+  ASSERT_EQ(object->accHitTest(origin.x + 40, origin.y + 15, &hit), S_OK);
+  EXPECT_EQ(hit.lVal, 3);
+
+  EXPECT_EQ(object->accDoDefaultAction(id(3)), S_OK);
+  EXPECT_EQ(presses, 0) << "pressed inside the client's call";
+  EXPECT_TRUE(PumpUntil([&] { return presses == 1; }));
+  button->SetEnabled(false);
+  VARIANT state{};
+  ASSERT_EQ(object->get_accState(id(3), &state), S_OK);
+  EXPECT_TRUE(state.lVal & STATE_SYSTEM_UNAVAILABLE);
+  EXPECT_EQ(object->accDoDefaultAction(id(3)), DISP_E_MEMBERNOTFOUND);
+
+  form.reset();
+  EXPECT_EQ(object->get_accChildCount(&count), CO_E_OBJNOTCONNECTED);
   object->Release();
 }
 

@@ -2,6 +2,7 @@
 
 #include <thread>
 
+#include "platform/win32/uWin32Lazy.h"
 #include "platform/win32/uWin32Text.h"
 
 namespace hx::gui::test {
@@ -61,6 +62,31 @@ std::string WindowText(HWND window) {
   std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(window)) + 1, L'\0');
   text.resize(static_cast<std::size_t>(::GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
   return Narrow(text);
+}
+
+IAccessible* ClientObjectOf(HWND window) {
+  static const TLazyFunction<decltype(::AccessibleObjectFromWindow)> fromWindow(L"oleacc.dll",
+                                                                                "AccessibleObjectFromWindow");
+  IAccessible* object = nullptr;
+  if (!fromWindow.Get() || fromWindow.Get()(window, static_cast<DWORD>(OBJID_CLIENT), IID_IAccessible,
+                                            reinterpret_cast<void**>(&object)) != S_OK)
+    return nullptr;
+  return object;
+}
+
+VARIANT AccChild(LONG child) {
+  VARIANT v{};
+  v.vt = VT_I4;
+  v.lVal = child;
+  return v;
+}
+
+std::wstring AccText(IAccessible& object, HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*), LONG child) {
+  BSTR value = nullptr;
+  (object.*get)(AccChild(child), &value);
+  const std::wstring result = value ? std::wstring(value) : std::wstring();
+  ::SysFreeString(value);
+  return result;
 }
 
 }  // namespace hx::gui::test

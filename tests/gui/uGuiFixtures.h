@@ -2,6 +2,7 @@
 // Helpers for driving toolkit windows from tests: pumping the application's loop, posting keys
 // and mouse messages, holding modifier keys, and answering the system dialogs.
 #include <windows.h>
+#include <oleacc.h>
 
 #include <chrono>
 #include <functional>
@@ -57,5 +58,12 @@ public:
 };
 
 std::string WindowText(HWND window);
+// What an accessibility client gets for a window's client area, as a screen reader asks; null
+// when there is none. The caller releases it.
+IAccessible* ClientObjectOf(HWND window);
+// A child id as a client passes it (CHILDID_SELF: the object itself).
+VARIANT AccChild(LONG child);
+// A text an accessible object gives about a child; empty when it gives none.
+std::wstring AccText(IAccessible& object, HRESULT (STDMETHODCALLTYPE IAccessible::*get)(VARIANT, BSTR*), LONG child);
 
 }  // namespace hx::gui::test
