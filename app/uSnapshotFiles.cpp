@@ -17,13 +17,27 @@ namespace {
 
 // Copies ASource to ATarget through a temporary file beside the target, so that the target
 // appears only complete and an existing one stays until the copy is; throws with the reason.
+// The copy is made writable: a read-only source (from a CD, say) would otherwise give a
+// temporary file that cannot be discarded and a snapshot that Delete cannot remove.
 void CopyThroughTemporary(const std::string& ASource, const std::string& ATarget, bool AReplace) {
   TTempFile temporary = TTempFile::Unique(ATarget);
   if (!CopyFileTo(ASource, temporary.Path(), true))
-    throw Exception("The file could not be copied to " + ATarget + ".");
-  if (!temporary.Keep(AReplace))
-    throw Exception(AReplace || !FileExists(ATarget) ? "The copy could not be moved into place as " + ATarget + "."
+    throw Exception("The file could not be copied to " + ATarget + ": " + LastFileError());
+  if (!MakeWritable(temporary.Path()))
+    throw Exception("The copy could not be made writable as " + temporary.Path() + ": " + LastFileError());
+  if (!temporary.Keep(AReplace)) {
+    const std::string reason = LastFileError();
+    throw Exception(AReplace || !FileExists(ATarget) ? "The copy could not be moved into place as " + ATarget + ": " +
+                                                           reason
                                                      : ATarget + " already exists.");
+  }
+}
+
+// Each line ("name: reason") followed by a line break.
+std::string Lines(const std::vector<std::string>& ALines) {
+  std::string text;
+  for (const std::string& line : ALines) text += line + "\r\n";
+  return text;
 }
 
 std::string BaseNameWithoutExtension(std::string_view APath) {
@@ -49,22 +63,27 @@ std::string FolderWithBackslash(std::string_view AFolder) {
 }
 
 bool SameFolder(std::string_view A, std::string_view B) {
-  return SameTextAscii(FolderWithBackslash(A), FolderWithBackslash(B));
+  // A short 8.3 name, a link or another drive letter for the folder is told by the file system.
+  return SameTextAscii(FolderWithBackslash(A), FolderWithBackslash(B)) || IsSameFile(A, B);
 }
 
 std::string TDeleteResult::FailureText() const {
   if (Failed == 0) return {};
-  return Format("Deleted %d snapshot(s). %d could not be deleted.", Deleted, Failed);
+  std::string text = Format("Deleted %d snapshot(s). %d could not be deleted.", Deleted, Failed);
+  if (!Failures.empty()) text += "\r\n\r\n" + Lines(Failures);
+  return text;
 }
 
 TDeleteResult DeleteSnapshotFiles(const std::vector<std::string>& APaths) {
   TDeleteResult result;
   for (const std::string& path : APaths) {
     if (!FileExists(path)) continue;
-    if (DeleteFileAt(path))
+    if (DeleteFileAt(path)) {
       ++result.Deleted;
-    else
+    } else {
       ++result.Failed;
+      result.Failures.push_back(ExtractFileName(path) + ": " + LastFileError());
+    }
   }
   return result;
 }
@@ -81,7 +100,7 @@ std::string TExportResult::Text() const {
   if (Skipped > 0) text += Format(" Skipped %d that already existed.", Skipped);
   if (!Failures.empty()) {
     text += Format("\r\n\r\n%d could not be exported:\r\n", static_cast<int>(Failures.size()));
-    for (const std::string& line : Failures) text += line + "\r\n";
+    text += Lines(Failures);
   }
   return text;
 }
@@ -118,6 +137,7 @@ std::string TImportResult::Text() const {
   if (!Duplicates.empty()) text += "\r\n\r\nAlready in your snapshot list, so not imported again:" + Duplicates;
   if (Failed > 0)
     text += Format("\r\n\r\n%d file(s) could not be imported: not a valid snapshot, or could not be copied.", Failed);
+  if (!Failures.empty()) text += "\r\n" + Lines(Failures);
   return text;
 }
 
@@ -132,15 +152,20 @@ TImportResult ImportSnapshotFiles(const std::vector<std::string>& AFiles, const 
     return false;
   };
   for (const std::string& file : AFiles) {
+    const std::string name = ExtractFileName(file);
+    auto fail = [&](const std::string& AReason) {
+      ++result.Failed;
+      result.Failures.push_back(name + ": " + AReason);
+    };
     std::unique_ptr<TSnapshotMeta> meta;
     try {
       meta = ReadSnapshotMeta(file);
-    } catch (const std::exception&) {
-      ++result.Failed;
+    } catch (const std::exception& e) {
+      fail(e.what());
       continue;
     }
     if (!meta) {
-      ++result.Failed;
+      fail("The file could not be read as a snapshot.");
       continue;
     }
     if (known(*meta)) {
@@ -151,8 +176,8 @@ TImportResult ImportSnapshotFiles(const std::vector<std::string>& AFiles, const 
       CopyThroughTemporary(file, ImportTargetPath(AFolder, file), false);
       ++result.Imported;
       imported.push_back(std::move(meta));
-    } catch (const std::exception&) {
-      ++result.Failed;
+    } catch (const std::exception& e) {
+      fail(e.what());
     }
   }
   return result;

@@ -6,12 +6,19 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include "app/uSnapshotFiles.h"
 #include "platform/uFileOps.h"
 #include "platform/uPlatform.h"
 #include "platform/uSystemApi.h"
 #include "tests/app/uAppFixture.h"
 #include "tests/support/uTempFolder.h"
+#ifdef _WIN32
+#include "platform/win32/uWin32Text.h"
+#endif
 
 namespace hx {
 namespace {
@@ -77,7 +84,7 @@ TEST_F(SnapshotFiles, ImportNamesDuplicatesAndFailures) {
   EXPECT_FALSE(FileExists(folder + "copy.hxsnap"));
   EXPECT_EQ(result.Text(), "Imported 1 snapshot(s).\r\n\r\nAlready in your snapshot list, so not imported again:\r\n"
                            "  Before (2026-01-01 09" + System().TimeSeparator() + "00)\r\n\r\n1 file(s) could not be "
-                           "imported: not a valid snapshot, or could not be copied.");
+                           "imported: not a valid snapshot, or could not be copied.\r\njunk.hxsnap: file is not a database\r\n");
 
   // The same file chosen twice in one go is imported once.
   const TImportResult twice = ImportSnapshotFiles({In(FOut, "a.dvsnap"), In(FOut, "a.dvsnap")}, {}, folder);
@@ -107,12 +114,58 @@ TEST_F(SnapshotFiles, ExportReplacesOrSkipsNamesakesAndAFailedCopyKeepsTheOldFil
   const TExportResult failed = ExportSnapshotFiles({Slash(FSnaps) + "gone.hxsnap", b.FilePath}, target, true);
   EXPECT_EQ(failed.Exported, 1);
   ASSERT_EQ(failed.Failures.size(), 1u);
-  EXPECT_EQ(failed.Text(), "Exported 1 snapshot(s).\r\n\r\n1 could not be exported:\r\ngone.hxsnap: The file could "
-                           "not be copied to " + target + "gone.hxsnap.\r\n");
+  // The line names the file and says why, in the system's words.
+  const std::string head = "Exported 1 snapshot(s).\r\n\r\n1 could not be exported:\r\ngone.hxsnap: The file could "
+                           "not be copied to " + target + "gone.hxsnap: ";
+  EXPECT_EQ(failed.Text().substr(0, head.size()), head);
+  EXPECT_GT(failed.Text().size(), head.size() + 4);
   EXPECT_EQ(ReadFileBytes(target + "gone.hxsnap"), "old export");
   // Nothing but the exported files is left in the folder.
   EXPECT_EQ(FilesIn(FOut), 3);
 }
+
+#ifdef _WIN32
+// Another program holding a snapshot open without sharing, and a snapshot marked read-only (as
+// files copied from a CD are): each file's line says which file and why, the rest go on, and
+// no temporary file or read-only copy stays behind.
+TEST_F(SnapshotFiles, AHeldOrReadOnlyFileIsNamedWithItsCauseAndLeavesNothingBehind) {
+  const TSnapshotMeta held = BuildSnapshot(FSnaps, {"held.hxsnap", "Held", "PC", {2026, 1, 1, 9}, test::SampleContent()});
+  const TSnapshotMeta marked =
+      BuildSnapshot(FSnaps, {"marked.hxsnap", "Marked", "PC", {2026, 1, 1, 10}, test::SampleContent()});
+  ASSERT_TRUE(::SetFileAttributesW(Widen(marked.FilePath).c_str(), FILE_ATTRIBUTE_READONLY));
+  const std::string target = Slash(FOut);
+  const std::string sharing = ": " + SystemMessage(ERROR_SHARING_VIOLATION);
+  auto endsWith = [](const std::string& AText, const std::string& AEnd) {
+    return AText.size() >= AEnd.size() && AText.compare(AText.size() - AEnd.size(), AEnd.size(), AEnd) == 0;
+  };
+  {
+    const HANDLE file = ::CreateFileW(Widen(held.FilePath).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    const TExportResult exported = ExportSnapshotFiles({held.FilePath, marked.FilePath}, target, true);
+    EXPECT_EQ(exported.Exported, 1);
+    ASSERT_EQ(exported.Failures.size(), 1u);
+    EXPECT_EQ(exported.Failures[0], "held.hxsnap: The file could not be copied to " + target + "held.hxsnap" + sharing);
+
+    const TImportResult imported = ImportSnapshotFiles({held.FilePath, marked.FilePath}, {}, target);
+    EXPECT_EQ(imported.Imported, 1);
+    ASSERT_EQ(imported.Failures.size(), 1u);
+    EXPECT_EQ(imported.Failures[0].rfind("held.hxsnap: ", 0), 0u) << imported.Failures[0];
+    EXPECT_TRUE(endsWith(imported.Text(), "could not be copied.\r\n" + imported.Failures[0] + "\r\n"));
+
+    const TDeleteResult deleted = DeleteSnapshotFiles({held.FilePath});
+    EXPECT_EQ(deleted.Failed, 1);
+    EXPECT_EQ(deleted.FailureText(), "Deleted 0 snapshot(s). 1 could not be deleted.\r\n\r\nheld.hxsnap" + sharing + "\r\n");
+    ::CloseHandle(file);
+  }
+  EXPECT_TRUE(FileExists(held.FilePath));
+  // The exported and the imported copy of the read-only snapshot, and nothing else.
+  EXPECT_EQ(FilesIn(FOut), 2);
+  for (const std::string& copy : {target + "marked.hxsnap", target + "marked (2).hxsnap"}) {
+    EXPECT_EQ(::GetFileAttributesW(Widen(copy).c_str()) & FILE_ATTRIBUTE_READONLY, 0u) << copy;
+    EXPECT_EQ(DeleteSnapshotFiles({copy}).Deleted, 1) << copy;
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace hx
