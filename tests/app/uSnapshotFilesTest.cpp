@@ -95,6 +95,24 @@ TEST_F(SnapshotFiles, ImportNamesDuplicatesAndFailures) {
   EXPECT_EQ(ImportTargetPath(folder, "b"), folder + "b.hxsnap");
 }
 
+// A copy that stopped early still opens and gives its metadata; it is refused at the import,
+// not left to fail at the first comparison.
+TEST_F(SnapshotFiles, ImportRefusesASnapshotCutShort) {
+  const TSnapshotMeta whole = BuildSnapshot(FOut, {"whole.hxsnap", "Whole", "PC", {2026, 1, 1, 9}, test::SampleContent()});
+  const std::string bytes = ReadFileBytes(whole.FilePath);
+  ASSERT_GT(bytes.size(), 8192u);
+  for (const std::size_t kept : {bytes.size() - 512, bytes.size() - 4096, bytes.size() / 2}) {
+    const std::string cut = In(FOut, "cut.hxsnap");
+    WriteFileBytes(cut, bytes.substr(0, kept));
+    const TImportResult result = ImportSnapshotFiles({cut}, {}, Slash(FSnaps));
+    EXPECT_EQ(result.Imported, 0) << kept;
+    ASSERT_EQ(result.Failures.size(), 1u) << kept;
+    EXPECT_EQ(result.Failures[0].rfind("cut.hxsnap: ", 0), 0u) << result.Failures[0];
+    EXPECT_EQ(FilesIn(FSnaps), 0) << kept;
+  }
+  EXPECT_EQ(ImportSnapshotFiles({whole.FilePath}, {}, Slash(FSnaps)).Imported, 1);
+}
+
 TEST_F(SnapshotFiles, ExportReplacesOrSkipsNamesakesAndAFailedCopyKeepsTheOldFile) {
   const TSnapshotMeta a = BuildSnapshot(FSnaps, {"a.hxsnap", "A", "PC", {2026, 1, 1, 9}, test::SampleContent()});
   const TSnapshotMeta b = BuildSnapshot(FSnaps, {"b.hxsnap", "B", "PC", {2026, 1, 1, 10}, test::SampleContent()});
