@@ -182,6 +182,9 @@ TImportResult ImportSnapshotFiles(const std::vector<std::string>& AFiles, const 
         if (SameSnapshot(AMeta, *other)) return true;
     return false;
   };
+  // The folder may have been removed since it was listed; the settings' folder is made again
+  // whenever it is asked for, and so it is here (a failure shows in each file's copy).
+  (void)ForceDirectories(AFolder);
   for (const std::string& file : AFiles) {
     const std::string name = ExtractFileName(file);
     auto fail = [&](const std::string& AReason) {

@@ -60,7 +60,8 @@ struct TImportResult {
   std::string Text() const;
 };
 // Copies each readable snapshot that is not already listed (nor imported earlier in the same
-// call) into AFolder (with its trailing backslash), never over an existing file.
+// call) into AFolder (with its trailing backslash, made again when missing), never over an
+// existing file.
 TImportResult ImportSnapshotFiles(const std::vector<std::string>& AFiles, const TSnapshotMetaList& AListed,
                                   const std::string& AFolder);
 

@@ -2,6 +2,7 @@
 // counting, the names an import takes, and what a failed copy leaves behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/uPlatform.h"
 #include "platform/uSystemApi.h"
 #include "tests/app/uAppFixture.h"
+#include "tests/support/uHardInputs.h"
 #include "tests/support/uTempFolder.h"
 #ifdef _WIN32
 #include "platform/win32/uWin32Text.h"
@@ -96,7 +98,7 @@ TEST_F(SnapshotFiles, ImportNamesDuplicatesAndFailures) {
 }
 
 // A copy that stopped early still opens and gives its metadata; it is refused at the import,
-// not left to fail at the first comparison.
+// not left to fail at the first comparison. A whole one goes in, even after its folder went.
 TEST_F(SnapshotFiles, ImportRefusesASnapshotCutShort) {
   const TSnapshotMeta whole = BuildSnapshot(FOut, {"whole.hxsnap", "Whole", "PC", {2026, 1, 1, 9}, test::SampleContent()});
   const std::string bytes = ReadFileBytes(whole.FilePath);
@@ -110,7 +112,37 @@ TEST_F(SnapshotFiles, ImportRefusesASnapshotCutShort) {
     EXPECT_EQ(result.Failures[0].rfind("cut.hxsnap: ", 0), 0u) << result.Failures[0];
     EXPECT_EQ(FilesIn(FSnaps), 0) << kept;
   }
-  EXPECT_EQ(ImportSnapshotFiles({whole.FilePath}, {}, Slash(FSnaps)).Imported, 1);
+  // The whole file, into a snapshot folder removed since it was listed.
+  ASSERT_TRUE(RemoveEmptyFolder(FSnaps));
+  EXPECT_EQ(ImportSnapshotFiles({whole.FilePath}, {}, Slash(FSnaps)).Text(), "Imported 1 snapshot(s).");
+  EXPECT_EQ(FilesIn(FSnaps), 1);
+}
+
+// Every hard name the file system takes, as long as a file name may be: exported and imported
+// under its own name, and the temporary copy beside it must fit the same limit.
+TEST_F(SnapshotFiles, HardFileNamesAreExportedAndImportedUnderTheirOwnNames) {
+  const TSnapshotMeta built = BuildSnapshot(FRoot.Path(), {"x.hxsnap", "X", "PC", {2026, 1, 1, 9}, test::SampleContent()});
+  const std::string bytes = ReadFileBytes(built.FilePath);
+  const std::string back = FRoot / "Back";
+  ASSERT_TRUE(ForceDirectories(back));
+  for (const test::THardName& hard : test::HardNames()) {
+    if (!hard.FileName) continue;
+    SCOPED_TRACE(hard.Label);
+    // A file name holds 255 characters, the extension included.
+    const std::string name = hard.Text.substr(0, std::min<std::size_t>(hard.Text.size(), 248)) + ".hxsnap";
+    const std::string source = In(FSnaps, name.c_str());
+    if (!CopyFileTo(built.FilePath, source, true)) continue;  // a name this file system refuses
+    const TExportResult exported = ExportSnapshotFiles({source}, Slash(FOut), false);
+    EXPECT_EQ(exported.Text(), "Exported 1 snapshot(s).");
+    EXPECT_EQ(ReadFileBytes(In(FOut, name.c_str())), bytes);
+    const TImportResult imported = ImportSnapshotFiles({In(FOut, name.c_str())}, {}, Slash(back));
+    EXPECT_EQ(imported.Text(), "Imported 1 snapshot(s).");
+    EXPECT_EQ(ReadFileBytes(In(back, name.c_str())), bytes);
+    for (const std::string& folder : {FSnaps, FOut, back}) {
+      EXPECT_EQ(DeleteSnapshotFiles({In(folder, name.c_str())}).Deleted, 1);
+      EXPECT_EQ(FilesIn(folder), 0);
+    }
+  }
 }
 
 TEST_F(SnapshotFiles, ExportReplacesOrSkipsNamesakesAndAFailedCopyKeepsTheOldFile) {
