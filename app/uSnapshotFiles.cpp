@@ -185,7 +185,10 @@ TImportResult ImportSnapshotFiles(const std::vector<std::string>& AFiles, const 
   // The folder may have been removed since it was listed; the settings' folder is made again
   // whenever it is asked for, and so it is here (a failure shows in each file's copy).
   (void)ForceDirectories(AFolder);
-  for (const std::string& file : AFiles) {
+  for (const std::string& chosen : AFiles) {
+    // A name typed in its short 8.3 form would otherwise become the imported snapshot's name.
+    std::string file = chosen;
+    (void)CanonicalPath(chosen, file);
     const std::string name = ExtractFileName(file);
     auto fail = [&](const std::string& AReason) {
       ++result.Failed;

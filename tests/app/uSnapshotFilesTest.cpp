@@ -215,6 +215,19 @@ TEST_F(SnapshotFiles, AHeldOrReadOnlyFileIsNamedWithItsCauseAndLeavesNothingBehi
     EXPECT_EQ(DeleteSnapshotFiles({copy}).Deleted, 1) << copy;
   }
 }
+
+// A file chosen by its short 8.3 name is stored under its real name.
+TEST_F(SnapshotFiles, AnImportTypedByItsShortNameTakesTheLongOne) {
+  const TSnapshotMeta source =
+      BuildSnapshot(FOut, {"Before the big install.hxsnap", "B", "PC", {2026, 1, 1, 9}, test::SampleContent()});
+  wchar_t shortName[MAX_PATH];
+  const DWORD length = ::GetShortPathNameW(Widen(source.FilePath).c_str(), shortName, MAX_PATH);
+  ASSERT_TRUE(length > 0 && length < MAX_PATH);
+  const std::string typed = Narrow(std::wstring_view(shortName, length));
+  ASSERT_NE(ExtractFileName(typed), "Before the big install.hxsnap");
+  EXPECT_EQ(ImportSnapshotFiles({typed}, {}, Slash(FSnaps)).Imported, 1);
+  EXPECT_TRUE(FileExists(In(FSnaps, "Before the big install.hxsnap")));
+}
 #endif
 
 }  // namespace
