@@ -1,5 +1,6 @@
 #include "app/uSnapshotFiles.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -9,6 +10,7 @@
 #include "model/uUtil.h"
 #include "platform/uAsciiCase.h"
 #include "platform/uFileOps.h"
+#include "platform/uFileStream.h"
 #include "platform/uTempFile.h"
 #include "snapshot/uSnapshotStore.h"
 
@@ -17,13 +19,56 @@ namespace {
 
 // Copies ASource to ATarget through a temporary file beside the target, so that the target
 // appears only complete and an existing one stays until the copy is; throws with the reason.
+// The copy is made writable: a read-only source (from a CD, say) would otherwise give a
+// temporary file that cannot be discarded and a snapshot that Delete cannot remove.
 void CopyThroughTemporary(const std::string& ASource, const std::string& ATarget, bool AReplace) {
   TTempFile temporary = TTempFile::Unique(ATarget);
   if (!CopyFileTo(ASource, temporary.Path(), true))
-    throw Exception("The file could not be copied to " + ATarget + ".");
-  if (!temporary.Keep(AReplace))
-    throw Exception(AReplace || !FileExists(ATarget) ? "The copy could not be moved into place as " + ATarget + "."
+    throw Exception("The file could not be copied to " + ATarget + ": " + LastFileError());
+  if (!MakeWritable(temporary.Path()))
+    throw Exception("The copy could not be made writable as " + temporary.Path() + ": " + LastFileError());
+  if (!temporary.Keep(AReplace)) {
+    const std::string reason = LastFileError();
+    throw Exception(AReplace || !FileExists(ATarget) ? "The copy could not be moved into place as " + ATarget + ": " +
+                                                           reason
                                                      : ATarget + " already exists.");
+  }
+}
+
+uint32_t BigEndian32(const unsigned char* ABytes) {
+  return uint32_t{ABytes[0]} << 24 | uint32_t{ABytes[1]} << 16 | uint32_t{ABytes[2]} << 8 | uint32_t{ABytes[3]};
+}
+
+// A snapshot cut short (a copy or download that stopped early) still gives its metadata, since
+// SQLite reads only the pages it needs, and fails only when it is compared. The database header
+// says how many pages the file holds when its change counter matches the "valid for" number.
+// The reason when the file is shorter than that, or empty.
+std::string CutShortReason(const std::string& APath) {
+  unsigned char header[100];
+  std::size_t got = 0;
+  TFileStream file;
+  if (!file.OpenRead(APath)) return {};
+  while (got < sizeof header) {
+    const std::ptrdiff_t n = file.Read(reinterpret_cast<char*>(header) + got, sizeof header - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got < sizeof header) return {};
+  const uint32_t pageSize = header[16] == 0 && header[17] == 1 ? 65536u : (uint32_t{header[16]} << 8 | header[17]);
+  const uint32_t pages = BigEndian32(header + 28);
+  if (pages == 0 || BigEndian32(header + 24) != BigEndian32(header + 92)) return {};
+  const int64_t expected = int64_t{pages} * pageSize;
+  const int64_t size = FileSizeOf(APath);
+  if (size < 0 || size >= expected) return {};
+  return Format("The file is incomplete: it holds %lld of the %lld bytes it should.", static_cast<long long>(size),
+                static_cast<long long>(expected));
+}
+
+// Each line ("name: reason") followed by a line break.
+std::string Lines(const std::vector<std::string>& ALines) {
+  std::string text;
+  for (const std::string& line : ALines) text += line + "\r\n";
+  return text;
 }
 
 std::string BaseNameWithoutExtension(std::string_view APath) {
@@ -49,22 +94,27 @@ std::string FolderWithBackslash(std::string_view AFolder) {
 }
 
 bool SameFolder(std::string_view A, std::string_view B) {
-  return SameTextAscii(FolderWithBackslash(A), FolderWithBackslash(B));
+  // A short 8.3 name, a link or another drive letter for the folder is told by the file system.
+  return SameTextAscii(FolderWithBackslash(A), FolderWithBackslash(B)) || IsSameFile(A, B);
 }
 
 std::string TDeleteResult::FailureText() const {
   if (Failed == 0) return {};
-  return Format("Deleted %d snapshot(s). %d could not be deleted.", Deleted, Failed);
+  std::string text = Format("Deleted %d snapshot(s). %d could not be deleted.", Deleted, Failed);
+  if (!Failures.empty()) text += "\r\n\r\n" + Lines(Failures);
+  return text;
 }
 
 TDeleteResult DeleteSnapshotFiles(const std::vector<std::string>& APaths) {
   TDeleteResult result;
   for (const std::string& path : APaths) {
     if (!FileExists(path)) continue;
-    if (DeleteFileAt(path))
+    if (DeleteFileAt(path)) {
       ++result.Deleted;
-    else
+    } else {
       ++result.Failed;
+      result.Failures.push_back(ExtractFileName(path) + ": " + LastFileError());
+    }
   }
   return result;
 }
@@ -81,7 +131,7 @@ std::string TExportResult::Text() const {
   if (Skipped > 0) text += Format(" Skipped %d that already existed.", Skipped);
   if (!Failures.empty()) {
     text += Format("\r\n\r\n%d could not be exported:\r\n", static_cast<int>(Failures.size()));
-    for (const std::string& line : Failures) text += line + "\r\n";
+    text += Lines(Failures);
   }
   return text;
 }
@@ -118,6 +168,7 @@ std::string TImportResult::Text() const {
   if (!Duplicates.empty()) text += "\r\n\r\nAlready in your snapshot list, so not imported again:" + Duplicates;
   if (Failed > 0)
     text += Format("\r\n\r\n%d file(s) could not be imported: not a valid snapshot, or could not be copied.", Failed);
+  if (!Failures.empty()) text += "\r\n" + Lines(Failures);
   return text;
 }
 
@@ -131,16 +182,31 @@ TImportResult ImportSnapshotFiles(const std::vector<std::string>& AFiles, const 
         if (SameSnapshot(AMeta, *other)) return true;
     return false;
   };
-  for (const std::string& file : AFiles) {
+  // The folder may have been removed since it was listed; the settings' folder is made again
+  // whenever it is asked for, and so it is here (a failure shows in each file's copy).
+  (void)ForceDirectories(AFolder);
+  for (const std::string& chosen : AFiles) {
+    // A name typed in its short 8.3 form would otherwise become the imported snapshot's name.
+    std::string file = chosen;
+    (void)CanonicalPath(chosen, file);
+    const std::string name = ExtractFileName(file);
+    auto fail = [&](const std::string& AReason) {
+      ++result.Failed;
+      result.Failures.push_back(name + ": " + AReason);
+    };
     std::unique_ptr<TSnapshotMeta> meta;
     try {
       meta = ReadSnapshotMeta(file);
-    } catch (const std::exception&) {
-      ++result.Failed;
+    } catch (const std::exception& e) {
+      fail(e.what());
       continue;
     }
     if (!meta) {
-      ++result.Failed;
+      fail("The file could not be read as a snapshot.");
+      continue;
+    }
+    if (const std::string reason = CutShortReason(file); !reason.empty()) {
+      fail(reason);
       continue;
     }
     if (known(*meta)) {
@@ -151,8 +217,8 @@ TImportResult ImportSnapshotFiles(const std::vector<std::string>& AFiles, const 
       CopyThroughTemporary(file, ImportTargetPath(AFolder, file), false);
       ++result.Imported;
       imported.push_back(std::move(meta));
-    } catch (const std::exception&) {
-      ++result.Failed;
+    } catch (const std::exception& e) {
+      fail(e.what());
     }
   }
   return result;

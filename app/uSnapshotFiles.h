@@ -17,13 +17,16 @@ bool SameSnapshot(const TSnapshotMeta& A, const TSnapshotMeta& B);
 
 // The folder made absolute, with a trailing backslash.
 std::string FolderWithBackslash(std::string_view AFolder);
-// Whether two folders are one, however typed (letter case, a trailing backslash, relative).
+// Whether two folders are one, however typed (letter case, a trailing backslash, relative, a
+// short name).
 bool SameFolder(std::string_view A, std::string_view B);
 
 struct TDeleteResult {
   int Deleted = 0;
   int Failed = 0;
-  // "Deleted %d snapshot(s). %d could not be deleted."; empty when nothing failed.
+  // "name: reason" per file that could not be deleted.
+  std::vector<std::string> Failures;
+  // "Deleted %d snapshot(s). %d could not be deleted." and the reasons; empty when nothing failed.
   std::string FailureText() const;
 };
 // Deletes each file that still exists; a file already gone counts as neither.
@@ -50,12 +53,15 @@ std::string ImportTargetPath(const std::string& AFolder, std::string_view ASourc
 struct TImportResult {
   int Imported = 0;
   int Failed = 0;
+  // "name: reason" per file that could not be read or copied.
+  std::vector<std::string> Failures;
   // One "\r\n  name (yyyy-mm-dd hh:nn)" per snapshot already in the list.
   std::string Duplicates;
   std::string Text() const;
 };
 // Copies each readable snapshot that is not already listed (nor imported earlier in the same
-// call) into AFolder (with its trailing backslash), never over an existing file.
+// call) into AFolder (with its trailing backslash, made again when missing), never over an
+// existing file.
 TImportResult ImportSnapshotFiles(const std::vector<std::string>& AFiles, const TSnapshotMetaList& AListed,
                                   const std::string& AFolder);
 

@@ -23,6 +23,12 @@ bool MoveFileTo(std::string_view from, std::string_view to);
 // Moves a file, replacing the target.
 bool MoveFileReplacing(std::string_view from, std::string_view to);
 bool CopyFileTo(std::string_view from, std::string_view to, bool failIfExists);
+// Clears a file's read-only mark (elsewhere: lets its owner write it), so that a copy of a
+// read-only file can be replaced and deleted like any other; true when that is done.
+bool MakeWritable(std::string_view path);
+// Why the last delete, move, copy or MakeWritable of this thread failed, in the system's words
+// ("Access denied."), for an error text that names the file. Ask right after the failed call.
+std::string LastFileError();
 // Removes a folder that holds nothing; false when it is missing, not empty or cannot be removed.
 bool RemoveEmptyFolder(std::string_view path);
 // The whole content of a file; false (bytes untouched) when it cannot be opened or read.

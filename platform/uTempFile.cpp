@@ -14,8 +14,22 @@ TTempFile::TTempFile(std::string ATarget, std::string_view ASuffix)
 TTempFile TTempFile::Unique(std::string ATarget) {
   thread_local std::mt19937_64 random{std::random_device{}()};
   char suffix[32];
-  std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
-  return TTempFile(std::move(ATarget), suffix);
+  const int suffixLength =
+      std::snprintf(suffix, sizeof suffix, ".%016llx.tmp", static_cast<unsigned long long>(random()));
+  TTempFile file(std::move(ATarget), suffix);
+  // A file name holds 255 characters (Windows counts UTF-16 units, never more than the UTF-8
+  // bytes; Linux counts bytes): a target whose name is near that limit gives up the end of its
+  // name, cut between characters, so that its temporary file can still be made.
+  constexpr std::size_t kNameBytes = 255;
+  const std::size_t slash = file.FTarget.find_last_of("\\/");
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t room = kNameBytes - static_cast<std::size_t>(suffixLength);
+  if (file.FTarget.size() - nameStart > room) {
+    std::size_t kept = room;
+    while (kept > 0 && (static_cast<unsigned char>(file.FTarget[nameStart + kept]) & 0xC0) == 0x80) --kept;
+    file.FPath = file.FTarget.substr(0, nameStart + kept) + suffix;
+  }
+  return file;
 }
 
 TTempFile::TTempFile(TTempFile&& AOther) noexcept

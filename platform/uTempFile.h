@@ -16,7 +16,8 @@ public:
   // The temporary name is the target + ASuffix.
   TTempFile(std::string ATarget, std::string_view ASuffix);
   // A temporary name of its own per object (the target + "." + random digits + ".tmp"), for
-  // files that two processes may write at the same moment.
+  // files that two processes may write at the same moment. A target whose name is too long for
+  // that gives up the end of its name, so that the temporary name is still a legal one.
   static TTempFile Unique(std::string ATarget);
   ~TTempFile();
   TTempFile(TTempFile&& AOther) noexcept;

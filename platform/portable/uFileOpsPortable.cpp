@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -10,6 +11,20 @@ namespace hx {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The error of the last failed delete, move or copy on this thread, as an errno value.
+thread_local int tLastError = 0;
+
+// Notes the error for LastFileError; false when there was none.
+bool Failed(const std::error_code& ec) {
+  if (ec) tLastError = ec.value();
+  return static_cast<bool>(ec);
+}
+
+bool FailWith(int error) {
+  tLastError = error;
+  return false;
+}
 
 // Paths are UTF-8 and this file is built only where the native encoding is UTF-8 bytes.
 fs::path PathOf(std::string_view path) { return fs::path(std::string(path)); }
@@ -32,10 +47,12 @@ bool Exists(const fs::path& path) {
 // A rename cannot cross file systems; like MoveFileW, a file is then copied and the original deleted.
 bool CopyAcrossThenRemove(const fs::path& from, const fs::path& to, fs::copy_options options) {
   std::error_code ec;
-  if (!fs::is_regular_file(fs::status(from, ec))) return false;
-  if (!fs::copy_file(from, to, options, ec)) return false;
+  if (!fs::is_regular_file(fs::status(from, ec))) return Failed(ec) ? false : FailWith(ENOENT);
+  if (!fs::copy_file(from, to, options, ec)) return Failed(ec) ? false : FailWith(EEXIST);
   if (fs::remove(from, ec)) return true;
-  fs::remove(to, ec);
+  Failed(ec);
+  std::error_code ignored;
+  fs::remove(to, ignored);
   return false;
 }
 
@@ -44,7 +61,7 @@ bool Rename(const fs::path& from, const fs::path& to, fs::copy_options crossDevi
   fs::rename(from, to, ec);
   if (!ec) return true;
   if (ec == std::errc::cross_device_link) return CopyAcrossThenRemove(from, to, crossDeviceOptions);
-  return false;
+  return !Failed(ec);
 }
 
 }  // namespace
@@ -78,8 +95,9 @@ bool DeleteFileAt(std::string_view path) {
   return Guarded([&] {
     std::error_code ec;
     const fs::path file = PathOf(path);
-    if (fs::is_directory(fs::symlink_status(file, ec))) return false;
-    return fs::remove(file, ec);
+    if (fs::is_directory(fs::symlink_status(file, ec))) return FailWith(EISDIR);
+    if (fs::remove(file, ec)) return true;
+    return Failed(ec) ? false : FailWith(ENOENT);
   });
 }
 
@@ -98,7 +116,7 @@ bool MoveFileTo(std::string_view from, std::string_view to) {
   return Guarded([&] {
     // rename() replaces an existing target without asking; MoveFileW refuses.
     const fs::path target = PathOf(to);
-    if (Exists(target)) return false;
+    if (Exists(target)) return FailWith(EEXIST);
     return Rename(PathOf(from), target, fs::copy_options::none);
   });
 }
@@ -111,8 +129,23 @@ bool CopyFileTo(std::string_view from, std::string_view to, bool failIfExists) {
   return Guarded([&] {
     std::error_code ec;
     const auto options = failIfExists ? fs::copy_options::none : fs::copy_options::overwrite_existing;
-    return fs::copy_file(PathOf(from), PathOf(to), options, ec);
+    if (fs::copy_file(PathOf(from), PathOf(to), options, ec)) return true;
+    return Failed(ec) ? false : FailWith(EEXIST);
   });
+}
+
+bool MakeWritable(std::string_view path) {
+  return Guarded([&] {
+    std::error_code ec;
+    fs::permissions(PathOf(path), fs::perms::owner_write, fs::perm_options::add, ec);
+    return !Failed(ec);
+  });
+}
+
+std::string LastFileError() {
+  std::string text = std::generic_category().message(tLastError);
+  if (!text.empty() && text.back() != '.') text += '.';
+  return text;
 }
 
 int64_t FileSizeOf(std::string_view path) {

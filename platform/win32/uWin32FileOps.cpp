@@ -94,6 +94,16 @@ bool CopyFileTo(std::string_view from, std::string_view to, bool failIfExists) {
   return ::CopyFileW(WidenPath(from).c_str(), WidenPath(to).c_str(), failIfExists ? TRUE : FALSE) != FALSE;
 }
 
+bool MakeWritable(std::string_view path) {
+  const std::wstring wide = WidenPath(path);
+  const DWORD attributes = AttributesOf(wide);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+  if ((attributes & FILE_ATTRIBUTE_READONLY) == 0) return true;
+  return ::SetFileAttributesW(wide.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) != FALSE;
+}
+
+std::string LastFileError() { return SystemMessage(::GetLastError()); }
+
 bool IsSameFile(std::string_view a, std::string_view b) {
   BY_HANDLE_FILE_INFORMATION x{}, y{};
   return IdentityOf(a, x) && IdentityOf(b, y) && x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&

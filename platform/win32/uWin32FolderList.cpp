@@ -9,21 +9,6 @@
 #include "platform/win32/uWin32Text.h"
 
 namespace hx {
-namespace {
-
-std::string SystemMessage(DWORD code) {
-  wchar_t* buffer = nullptr;
-  DWORD length = ::FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-      reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  UniqueLocalMemory owned(buffer);
-  std::wstring_view text(buffer != nullptr ? buffer : L"", buffer != nullptr ? length : 0);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.remove_suffix(1);
-  if (text.empty()) return "Error " + std::to_string(code) + ".";
-  return Narrow(text);
-}
-
-}  // namespace
 
 bool ListFolderFiles(std::string_view folder, std::vector<TFolderFile>& files, std::string& error) {
   std::string pattern(folder);

@@ -6,6 +6,7 @@
 #include <type_traits>
 
 #include "platform/uThreadScratch.h"
+#include "platform/win32/uWin32Handles.h"
 #include "platform/uUnicode.h"
 
 namespace hx {
@@ -97,6 +98,18 @@ std::size_t PathRootLength(const std::wstring& path) {
   PCWSTR rootEnd = nullptr;
   if (FAILED(::PathCchSkipRoot(path.c_str(), &rootEnd)) || rootEnd == nullptr) return 0;
   return static_cast<std::size_t>(rootEnd - path.c_str());
+}
+
+std::string SystemMessage(unsigned long code) {
+  wchar_t* buffer = nullptr;
+  const DWORD length = ::FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+      reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  UniqueLocalMemory owned(buffer);
+  std::wstring_view text(buffer != nullptr ? buffer : L"", buffer != nullptr ? length : 0);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.remove_suffix(1);
+  if (text.empty()) return "Error " + std::to_string(code) + ".";
+  return Narrow(text);
 }
 
 }  // namespace hx

@@ -24,4 +24,8 @@ std::wstring WidenPath(std::string_view path);
 // \\?\C:\ ...); 0 for a relative path.
 std::size_t PathRootLength(const std::wstring& path);
 
+// The system's message for a Win32 error code, without the trailing line break ("Error N." when
+// the system has none).
+std::string SystemMessage(unsigned long code);
+
 }  // namespace hx

@@ -30,6 +30,7 @@
 #include "platform/uFileOps.h"
 #include "platform/uPlatform.h"
 #include "platform/uSystemApi.h"
+#include "platform/win32/uWin32Text.h"
 #include "tests/gui/uGuiFixtures.h"
 #include "uMainFixture.h"
 
@@ -399,11 +400,18 @@ TEST_F(MainWindow, ExportRefusesTheSnapshotFolderAndAsksAboutNamesakes) {
   const test::TTwoComputers built = test::BuildTwoComputers(FFolder);
   TfrmMain& form = Open();
   Select({0, 1});
-  for (const std::string& typed : {FFolder + "\\", FFolder.substr(0, 2) + UpperAscii(FFolder.substr(2))}) {
+  wchar_t shortName[MAX_PATH];
+  const DWORD shortLength = ::GetShortPathNameW(Widen(FFolder).c_str(), shortName, MAX_PATH);
+  ASSERT_TRUE(shortLength > 0 && shortLength < MAX_PATH);
+  std::string slashes = FFolder;
+  std::replace(slashes.begin(), slashes.end(), '\\', '/');
+  for (const std::string& typed : {FFolder + "\\", FFolder.substr(0, 2) + UpperAscii(FFolder.substr(2)), slashes,
+                                   Narrow(std::wstring_view(shortName, shortLength))}) {
     FDialogs.FolderAnswer = typed;
     form.ExportSnapshotsClick();
     ASSERT_FALSE(FDialogs.Messages.empty());
-    EXPECT_EQ(FDialogs.Messages.back().Text, "That is the snapshot folder itself. Choose a different folder to export to.");
+    EXPECT_EQ(FDialogs.Messages.back().Text, "That is the snapshot folder itself. Choose a different folder to export to.")
+        << typed;
   }
   EXPECT_EQ(FDialogs.FolderRequests.back().Title, "Choose a folder for the exported snapshot(s)");
 

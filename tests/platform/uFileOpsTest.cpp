@@ -4,6 +4,7 @@
 #include "platform/uFileOps.h"
 #include "platform/uFolderList.h"
 #include "platform/uTempFile.h"
+#include "platform/uUnicode.h"
 #include "tests/support/uTempFolder.h"
 
 namespace hx {
@@ -135,6 +136,29 @@ TEST(TempFile, KeptReplacesTheTargetDiscardedLeavesItAsItWas) {
     ASSERT_TRUE(file.Keep());
   }
   EXPECT_EQ(ReadFileBytes(target), "new");
+}
+
+// A target named as long as a file name may be (in ASCII, and in characters of several bytes
+// that the cut must not split) still gets a temporary file of its own and is kept.
+TEST(TempFile, ATargetWithTheLongestNameStillGetsATemporaryFile) {
+  TTempFolder temp;
+  for (const std::string& name : {std::string(255, 'f'), std::string(84, 'x') + [] {
+         std::string euros;
+         for (int i = 0; i < 57; ++i) euros += "\xE2\x82\xAC";
+         return euros;
+       }()}) {
+    SCOPED_TRACE(name.size());
+    const std::string target = temp / name;
+    {
+      TTempFile file = TTempFile::Unique(target);
+      const std::string temporaryName = ExtractFileName(file.Path());
+      EXPECT_LE(temporaryName.size(), 255u);
+      EXPECT_EQ(Utf16ToUtf8(Utf8ToUtf16(temporaryName)), temporaryName);  // no character split
+      WriteFileBytes(file.Path(), "whole");
+      ASSERT_TRUE(file.Keep());
+    }
+    EXPECT_EQ(ReadFileBytes(target), "whole");
+  }
 }
 
 TEST(TempFile, KeepWithoutReplacingFailsOnAnExistingTargetAndStillDiscards) {
