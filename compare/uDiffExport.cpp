@@ -33,16 +33,22 @@ bool IsSnapshotFile(const std::string& path, const TSnapshotMeta& snapshot) {
          (IsSameFile(path, snapshot.FilePath) || AbsolutePath(path) == AbsolutePath(snapshot.FilePath));
 }
 
-// Writing the report, or one of its temporary files, onto a snapshot it compares would destroy
-// that snapshot (and a failed export would delete it).
+// Writing the report onto a snapshot it compares would destroy that snapshot (and a failed
+// export would delete it).
 void RefuseSnapshotAsTarget(const std::string& target, const TSnapshotMeta& snapshot) {
   if (IsSnapshotFile(target, snapshot))
     throw Exception("The report cannot be written to " + target + ": that is the snapshot file " +
                     snapshot.FilePath + " it compares. Choose another file name.");
-  for (const char* suffix : {kReportShownSuffix, kReportHiddenSuffix, kReportPageSuffix})
-    if (IsSnapshotFile(target + suffix, snapshot))
-      throw Exception("The report cannot be written to " + target + ": its temporary file " + target + suffix +
-                      " is the snapshot file " + snapshot.FilePath + " it compares. Choose another file name.");
+}
+
+// A temporary file beside the report under its usual name, or under a name of its own when
+// something already has that name (a browser's unfinished download "report.html.part", one of
+// the compared snapshots): a temporary file is overwritten and deleted, and what was there must
+// stay as it was.
+TTempFile ReportTemporary(const std::string& target, const char* suffix) {
+  const std::string usual = target + suffix;
+  if (!FileExists(usual) && !DirectoryExists(usual)) return TTempFile(target, suffix);
+  return TTempFile::Unique(target);
 }
 
 }  // namespace
@@ -144,9 +150,9 @@ int64_t WriteDifferenceReport(const std::string& AFileName, const TSnapshotMeta&
   // Declared before the writers, so that every file is closed before it is discarded (Windows
   // deletes no file that is still open). A failure discards only these: a report already under
   // AFileName stays as it was.
-  TTempFile shownFile(AFileName, kReportShownSuffix);
-  TTempFile hiddenFile(AFileName, kReportHiddenSuffix);
-  TTempFile pageFile(AFileName, kReportPageSuffix);
+  TTempFile shownFile = ReportTemporary(AFileName, kReportShownSuffix);
+  TTempFile hiddenFile = ReportTemporary(AFileName, kReportHiddenSuffix);
+  TTempFile pageFile = ReportTemporary(AFileName, kReportPageSuffix);
   TReportBody body(shownFile.Path(), hiddenFile.Path());
   AFill(body);
   body.Finish();

@@ -82,7 +82,8 @@ private:
 // Puts the rows into the body (ExportDifferencesHtml runs the comparison here).
 using TReportFillProc = std::function<void(TReportBody& Body)>;
 
-// The report's temporary files beside it: the listed rows, the hidden rows and the page.
+// The report's temporary files beside it: the listed rows, the hidden rows and the page (each
+// under a name of its own instead when a file already has that name).
 inline constexpr const char* kReportShownSuffix = ".part";
 inline constexpr const char* kReportHiddenSuffix = ".part2";
 inline constexpr const char* kReportPageSuffix = ".tmp";

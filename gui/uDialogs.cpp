@@ -41,17 +41,6 @@ struct TCoString {
   ~TCoString() { ::CoTaskMemFree(Text); }
 };
 
-std::string SystemMessage(DWORD code) {
-  wchar_t* buffer = nullptr;
-  const DWORD length = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                            FORMAT_MESSAGE_IGNORE_INSERTS,
-                                        nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::wstring text(buffer ? buffer : L"", length);
-  ::LocalFree(buffer);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ')) text.pop_back();
-  return text.empty() ? "Error " + std::to_string(code) + "." : Narrow(text);
-}
-
 bool FolderExists(const std::string& path) {
   if (path.empty()) return false;
   const DWORD attributes = ::GetFileAttributesW(WidenPath(path).c_str());

@@ -694,21 +694,30 @@ TEST_F(DiffExportSnapshotTest, ASnapshotFileIsNeverTheTarget) {
     EXPECT_EQ(test::ReadFileBytes(newer), bytes);
     for (const char* suffix : {".part", ".part2", ".tmp"}) EXPECT_FALSE(FileExists(target + suffix)) << suffix;
   }
+}
 
-  // Nor is one of its temporary files: the older snapshot is named like the report's part file.
-  const std::string older = FTemp / "report.html.part";
+// Files named as the report's temporary files would be (a browser's unfinished download, one of
+// the compared snapshots) stay as they are, whether the report is written or fails.
+TEST_F(DiffExportSnapshotTest, FilesNamedLikeTheTemporaryFilesStay) {
+  const std::string older = Target() + ".part";
   ASSERT_TRUE(MoveFileTo(FOlder.FilePath, older));
   FOlder.FilePath = older;
   const std::string olderBytes = test::ReadFileBytes(older);
-  try {
-    ExportDifferencesHtml(Target(), FOlder, FNewer);
-    FAIL() << "no exception";
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "The report cannot be written to " + Target() + ": its temporary file " + older +
-                               " is the snapshot file " + older + " it compares. Choose another file name.");
-  }
+  const std::string download = Target() + ".part2", page = Target() + ".tmp";
+  test::WriteFileBytes(download, "half a download");
+  test::WriteFileBytes(page, "notes");
+  ExportDifferencesHtml(Target(), FOlder, FNewer);
+  EXPECT_NE(test::ReadFileBytes(Target()).find("Halvexa"), std::string::npos);
+  EXPECT_THROW(WriteDifferenceReport(Target(), FOlder, FNewer,
+                                     [](TReportBody&) { throw EScanCanceled("The comparison was cancelled."); }),
+               EScanCanceled);
   EXPECT_EQ(test::ReadFileBytes(older), olderBytes);
-  EXPECT_FALSE(FileExists(Target()));
+  EXPECT_EQ(test::ReadFileBytes(download), "half a download");
+  EXPECT_EQ(test::ReadFileBytes(page), "notes");
+  std::size_t files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(Target()).parent_path()))
+    if (entry.path().filename().string().rfind("report.html", 0) == 0) ++files;
+  EXPECT_EQ(files, 4u) << "the report and the three files beside it, and no temporary file left";
 }
 
 }  // namespace
