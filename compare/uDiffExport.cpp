@@ -162,7 +162,7 @@ int64_t WriteDifferenceReport(const std::string& AFileName, const TSnapshotMeta&
     WriteReportPage(page, Older, Newer, body, shownFile.Path(), hiddenFile.Path(), ARowsInPage);
     page.Close(true);
   }
-  if (!pageFile.Keep()) throw Exception("The report could not be saved as " + AFileName + ".");
+  if (!pageFile.Keep()) throw Exception("The report could not be saved as " + AFileName + ": " + LastFileError());
   return total;
 }
 
