@@ -36,6 +36,34 @@ private:
 
 // The object a window gives for WM_GETOBJECT, or 0 when the accessibility library is missing.
 LRESULT AccessibleResult(IAccessible* object, WPARAM wParam);
+
+// The object a control gives clients, made when one first asks. When the control goes, the
+// object is told so (clients may hold it longer) and let go.
+template <class T>
+class TAccessibleSlot {
+public:
+  TAccessibleSlot() = default;
+  ~TAccessibleSlot() { Reset(); }
+  TAccessibleSlot(const TAccessibleSlot&) = delete;
+  TAccessibleSlot& operator=(const TAccessibleSlot&) = delete;
+
+  explicit operator bool() const { return FObject != nullptr; }
+  // The answer to WM_GETOBJECT, with the object made by AMake the first time.
+  template <class TMake>
+  LRESULT Answer(WPARAM wParam, TMake AMake) {
+    if (!FObject) FObject = AMake();
+    return AccessibleResult(FObject, wParam);
+  }
+  void Reset() {
+    if (!FObject) return;
+    FObject->Detach();
+    FObject->Release();
+    FObject = nullptr;
+  }
+
+private:
+  T* FObject = nullptr;
+};
 // The system's own object for a window's client area, or null.
 IAccessible* StandardClientAccessible(HWND window);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "gui/uApplication.h"
-#include "gui/uComboAccessible.h"
 #include "gui/uDropList.h"
 #include "gui/uGdiHandles.h"
 #include "platform/uUnicode.h"
@@ -38,11 +37,21 @@ TComboBox::TComboBox(TWinControl* parent, const RECT& bounds) : TCustomControl(p
 
 TComboBox::~TComboBox() {
   if (DroppedDown()) Application().SetOpenPopup(nullptr, nullptr, {});
-  if (FAccessible) {
-    FAccessible->Detach();
-    FAccessible->Release();
-  }
+  FAccessible.Reset();
 }
+
+long TComboBox::AccessibleStateBits() const {
+  return STATE_SYSTEM_HASPOPUP | (DroppedDown() ? STATE_SYSTEM_EXPANDED : STATE_SYSTEM_COLLAPSED);
+}
+
+void TComboBox::DoAccessibleAction() {
+  if (DroppedDown())
+    CloseUp(true);
+  else
+    DropDown();
+}
+
+int TComboBox::AccessibleSelectedItem() const { return DroppedDown() ? HighlightedItem() : FItemIndex; }
 
 void TComboBox::Clear() {
   CloseUp(false);
@@ -267,10 +276,7 @@ LRESULT TComboBox::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS | DLGC_WANTCHARS;
     case WM_GETOBJECT:
-      if (static_cast<LONG>(lParam) == OBJID_CLIENT) {
-        if (!FAccessible) FAccessible = new TComboAccessible(*this, StandardClientAccessible(Handle()));
-        if (const LRESULT result = AccessibleResult(FAccessible, wParam)) return result;
-      }
+      if (const LRESULT result = AnswerItemsObject(FAccessible, *this, *this, wParam, lParam)) return result;
       break;
     case WM_KILLFOCUS:
     case WM_ENABLE:

@@ -15,13 +15,16 @@
 #include <vector>
 
 #include "gui/uCustomControl.h"
+#include "gui/uItemsAccessible.h"
 
 namespace hx::gui {
 
-class TComboAccessible;
 class TDropList;
 
-class TComboBox : public TCustomControl {
+// Accessibility clients hear a combo box named as it is read, whose value is the selected item,
+// collapsed or expanded, that opens and closes as its default action, with its items as list
+// items; while the list is open the highlighted item is the focus and the selection.
+class TComboBox : public TCustomControl, private TAccessibleItems {
 public:
   explicit TComboBox(TWinControl* parent);
   TComboBox(TWinControl* parent, const RECT& bounds);
@@ -72,6 +75,19 @@ private:
   bool KeyWhileOpen(TKeyEvent& key);
   void Changed();
   void NotifyClients(DWORD event, LONG child = CHILDID_SELF);
+  // What accessibility clients are told.
+  long AccessibleRole() const override { return ROLE_SYSTEM_COMBOBOX; }
+  long AccessibleItemRole() const override { return ROLE_SYSTEM_LISTITEM; }
+  std::string AccessibleText() const override { return FAccessibleName; }
+  std::string AccessibleValue() const override { return Item(FItemIndex); }
+  long AccessibleStateBits() const override;
+  std::wstring AccessibleAction() const override { return DroppedDown() ? L"Close" : L"Open"; }
+  void DoAccessibleAction() override;
+  int AccessibleItemCount() const override { return Count(); }
+  std::string AccessibleItemText(int item) const override { return Item(item); }
+  int AccessibleSelectedItem() const override;
+  int AccessibleFocusItem() const override { return HighlightedItem(); }
+  bool AccessibleItemOnScreen(int item, RECT& screen) const override { return ListRowOnScreen(item, screen); }
   // Clients follow the highlight of the open list as the focus, on an item of the control.
   void NotifyHighlight();
 
@@ -80,8 +96,7 @@ private:
   int FUpdating = 0;
   std::unique_ptr<TDropList> FList;
   std::string FAccessibleName;
-  // Made when a client first asks; clients may hold it longer than the control lives.
-  TComboAccessible* FAccessible = nullptr;
+  TAccessibleSlot<TItemsAccessible> FAccessible;
 };
 
 }  // namespace hx::gui

@@ -25,6 +25,45 @@ TDrawGrid::TDrawGrid(TWinControl* parent)
   UpdateScrollBars();
 }
 
+TDrawGrid::~TDrawGrid() { FAccessible.Reset(); }
+
+bool TDrawGrid::AccessibleItemOnScreen(int item, RECT& screen) const {
+  const int row = FFixedRows + item;
+  const RECT first = CellRect(0, row);
+  if (::IsRectEmpty(&first) || first.top >= ClientHeight()) return false;
+  const RECT last = CellRect(ColCount() - 1, row);
+  const POINT origin = ClientToScreen({first.left, first.top});
+  screen = {origin.x, origin.y, origin.x + last.right - first.left, origin.y + first.bottom - first.top};
+  return true;
+}
+
+int TDrawGrid::AccessibleItemAt(POINT screen) const {
+  if (!HandleAllocated()) return -1;
+  ::ScreenToClient(Handle(), &screen);
+  int col = 0, row = 0;
+  return MouseToCell(screen.x, screen.y, col, row) && row >= FFixedRows ? row - FFixedRows : -1;
+}
+
+std::string TDrawGrid::AccessibleRowText(int row) const {
+  std::string text;
+  if (!OnCellText) return text;
+  for (int col = 0; col < ColCount(); ++col) {
+    const std::string cell = OnCellText(col, row);
+    if (cell.empty()) continue;
+    const std::string heading = FFixedRows > 0 ? OnCellText(col, 0) : std::string();
+    if (!text.empty()) text += ", ";
+    text += heading.empty() ? cell : heading + ": " + cell;
+  }
+  return text;
+}
+
+void TDrawGrid::NotifyRow() {
+  if (!FAccessible || !HandleAllocated() || FRow < FFixedRows) return;
+  const LONG child = FRow - FFixedRows + 1;
+  if (Focused()) ::NotifyWinEvent(EVENT_OBJECT_FOCUS, Handle(), OBJID_CLIENT, child);
+  ::NotifyWinEvent(EVENT_OBJECT_SELECTION, Handle(), OBJID_CLIENT, child);
+}
+
 void TDrawGrid::SetRowCount(int count) {
   FRowCount = std::max(count, 0);
   FRow = std::clamp(FRow, 0, std::max(FRowCount - 1, 0));
@@ -108,6 +147,7 @@ void TDrawGrid::SetRow(int row) {
     InvalidateRow(FRow);
     FRow = row;
     InvalidateRow(FRow);
+    NotifyRow();
   }
   if (FRow < FFixedRows) return;
   const int visible = std::max(1, VisibleRowCount());
@@ -368,8 +408,14 @@ LRESULT TDrawGrid::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       return result;
     }
     case WM_SETFOCUS:
+      InvalidateRow(FRow);
+      NotifyRow();
+      break;
     case WM_KILLFOCUS:
       InvalidateRow(FRow);
+      break;
+    case WM_GETOBJECT:
+      if (const LRESULT result = AnswerItemsObject(FAccessible, *this, *this, wParam, lParam)) return result;
       break;
     case WM_GETDLGCODE:
       return DLGC_WANTARROWS;

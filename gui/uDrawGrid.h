@@ -5,18 +5,23 @@
 // scrolling follows the thumb while it is dragged; there are no grid lines. Filling, scrolling and
 // painting cost work for the visible cells only, whatever the row count.
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "gui/uCustomControl.h"
+#include "gui/uItemsAccessible.h"
 
 namespace hx::gui {
 
 enum TGridDrawFlag : unsigned { gdSelected = 1, gdFocused = 2, gdFixed = 4 };
 using TGridDrawState = unsigned;
 
-class TDrawGrid : public TCustomControl {
+// Accessibility clients hear the grid as a table whose children are its data rows, each read as
+// its cells after their headings; the selected row is the selection and the focus.
+class TDrawGrid : public TCustomControl, private TAccessibleItems {
 public:
   explicit TDrawGrid(TWinControl* parent);
+  ~TDrawGrid() override;
 
   int RowCount() const { return FRowCount; }
   void SetRowCount(int count);
@@ -53,6 +58,15 @@ public:
   std::function<void(TCanvas& canvas, int col, int row, const RECT& rect, TGridDrawState state)> OnDrawCell;
   // The user moved the selection (keyboard or mouse) to another row.
   std::function<void(int col, int row)> OnSelectCell;
+  // What a cell says (the fixed rows' cells are the column headings), for accessibility clients,
+  // which hear the grid as a table of rows; without it a row is read as nothing.
+  std::function<std::string(int col, int row)> OnCellText;
+
+  // What accessibility clients call the grid, and how they read a data row: each cell that says
+  // something, after its column's heading ("Item: C:\x, Type: File").
+  const std::string& AccessibleName() const { return FAccessibleName; }
+  void SetAccessibleName(std::string_view name) { FAccessibleName = name; }
+  std::string AccessibleRowText(int row) const;
 
   void KeyDown(TKeyEvent& key) override;
   void MouseDown(TMouseButton button, TShiftState shift, int x, int y) override;
@@ -79,6 +93,19 @@ private:
   void ScrollRows(int delta);
   void SelectByUser(int row);
   void InvalidateRow(int row);
+  // Clients that have asked about the grid follow its selected row as the focus.
+  void NotifyRow();
+  // What accessibility clients are told; item n is grid row FixedRows + n.
+  long AccessibleRole() const override { return ROLE_SYSTEM_TABLE; }
+  long AccessibleItemRole() const override { return ROLE_SYSTEM_ROW; }
+  std::string AccessibleText() const override { return FAccessibleName; }
+  long AccessibleStateBits() const override { return STATE_SYSTEM_READONLY; }
+  int AccessibleItemCount() const override { return DataRows(); }
+  std::string AccessibleItemText(int item) const override { return AccessibleRowText(FFixedRows + item); }
+  int AccessibleSelectedItem() const override { return FRow >= FFixedRows ? FRow - FFixedRows : -1; }
+  int AccessibleFocusItem() const override { return AccessibleSelectedItem(); }
+  bool AccessibleItemOnScreen(int item, RECT& screen) const override;
+  int AccessibleItemAt(POINT screen) const override;
 
   int FRowCount = 5;
   int FFixedRows = 1;
@@ -96,6 +123,8 @@ private:
   bool FSelecting = false;
   bool FUpdatingScrollBars = false;
   int FWheelRemainder = 0;
+  std::string FAccessibleName;
+  TAccessibleSlot<TItemsAccessible> FAccessible;
 };
 
 }  // namespace hx::gui

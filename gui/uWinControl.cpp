@@ -19,10 +19,7 @@ TWinControl::TWinControl(TWinControl* parent) : TControl(parent) {
 
 TWinControl::~TWinControl() {
   SetDestroying();
-  if (FAccessible) {
-    FAccessible->Detach();
-    FAccessible->Release();
-  }
+  FAccessible.Reset();
   if (TWinControl* parent = Parent()) {
     auto& tabs = parent->FTabList;
     tabs.erase(std::remove(tabs.begin(), tabs.end(), this), tabs.end());
@@ -419,8 +416,9 @@ LRESULT TWinControl::WndProc(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
     case WM_GETOBJECT:
       if (static_cast<LONG>(lParam) == OBJID_CLIENT && TWindowAccessible::HasParts(*this)) {
-        if (!FAccessible) FAccessible = new TWindowAccessible(*this, StandardClientAccessible(Handle()));
-        if (const LRESULT result = AccessibleResult(FAccessible, wParam)) return result;
+        const LRESULT result =
+            FAccessible.Answer(wParam, [this] { return new TWindowAccessible(*this, StandardClientAccessible(Handle())); });
+        if (result) return result;
       }
       break;
     case WM_SETFOCUS:

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "gui/uAccessibleBase.h"
 #include "gui/uControl.h"
 #include "gui/uGdiHandles.h"
 #include "gui/uWindowBase.h"
@@ -147,7 +148,7 @@ private:
   UniqueBrush FBrush;
   TColor FBrushColor = clNone;
   // Made when a client first asks about parts without a window; clients may hold it longer.
-  TWindowAccessible* FAccessible = nullptr;
+  TAccessibleSlot<TWindowAccessible> FAccessible;
 };
 
 }  // namespace hx::gui

@@ -233,6 +233,8 @@ void TfrmCompare::BuildBody() {
     DrawCell(canvas, col, row, rect, state);
   };
   FGrid->OnSelectCell = [this](int, int row) { ShowDetails(row); };
+  FGrid->OnCellText = [this](int col, int row) { return GridCellText(col, row); };
+  FGrid->SetAccessibleName("Changes");
   FGrid->OnMouseDown = [this](gui::TMouseButton button, gui::TShiftState, int x, int y) {
     GridMouseDown(button, x, y);
   };
@@ -360,6 +362,23 @@ void TfrmCompare::ShowDetails(int AGridRow) {
                                        FChangeFilter->ItemIndex() <= 0));
 }
 
+std::string_view TfrmCompare::RowCell(int ACol, std::size_t ARow) const {
+  switch (ACol) {
+    case 0: return FAllRows.Item(ARow);
+    case 1: return FAllRows.DetailType(ARow);
+    case 2: return DiffKindName(FAllRows.Kind(ARow));
+    case 3: return FAllRows.OldValue(ARow);
+    default: return FAllRows.NewValue(ARow);
+  }
+}
+
+std::string TfrmCompare::GridCellText(int ACol, int ARow) const {
+  if (ARow == 0) return FHeaders[ACol];
+  const int64_t row = RowOfGridRow(ARow);
+  if (row < 0) return {};
+  return ShowNulCharacters(CellText(RowCell(ACol, static_cast<std::size_t>(row))));
+}
+
 void TfrmCompare::DrawCell(gui::TCanvas& ACanvas, int ACol, int ARow, const RECT& ARect, gui::TGridDrawState AState) {
   const int ppi = GetUiPpi();
   const int inset = ScalePx(6);
@@ -384,15 +403,7 @@ void TfrmCompare::DrawCell(gui::TCanvas& ACanvas, int ACol, int ARow, const RECT
   TColor color = ACol == 2 ? kKindText[kind] : clUiText;
   if (!selected && FAllRows.Hidden(i) != hrNone) color = clUiTextFaint;
   ACanvas.Font().SetColor(color);
-  std::string_view text;
-  switch (ACol) {
-    case 0: text = FAllRows.Item(i); break;
-    case 1: text = FAllRows.DetailType(i); break;
-    case 2: text = DiffKindName(kind); break;
-    case 3: text = FAllRows.OldValue(i); break;
-    default: text = FAllRows.NewValue(i); break;
-  }
-  text = CellText(text);
+  std::string_view text = CellText(RowCell(ACol, i));
   if (text.find('\0') != std::string_view::npos) {
     FCellText = ShowNulCharacters(text);
     text = FCellText;

@@ -87,6 +87,9 @@ private:
   void SelectGridRow(int AGridRow);
   void TreeChange(gui::TTreeNode* ANode);
   void DrawCell(gui::TCanvas& ACanvas, int ACol, int ARow, const RECT& ARect, gui::TGridDrawState AState);
+  // A row's text in a column, as it is stored; a grid cell's text as it is shown (for clients).
+  std::string_view RowCell(int ACol, std::size_t ARow) const;
+  std::string GridCellText(int ACol, int ARow) const;
   void GridMouseDown(gui::TMouseButton AButton, int AX, int AY);
   void MenuPopup();
   void CopyItemPath();

@@ -2,8 +2,11 @@
 // only; selection by keyboard and mouse; resizing columns.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "gui/uDrawGrid.h"
 #include "tests/gui/uGuiFixtures.h"
@@ -132,6 +135,73 @@ TEST(DrawGrid, TheUserDragsAColumnBorderInTheHeader) {
   EXPECT_EQ(form.Grid->ColWidth(0), 180);
   EXPECT_EQ(form.Grid->ColWidth(1), 120);
   EXPECT_EQ(form.Grid->Row(), 1);
+}
+
+// A screen reader hears the grid as a table of its data rows, each read as its cells after their
+// headings (empty cells left out), follows the selected row as the focus, and finds a row where
+// it is drawn; rows scrolled away are off the screen.
+struct TFocusLog {
+  static inline std::vector<LONG> Children;
+  static void CALLBACK Hook(HWINEVENTHOOK, DWORD, HWND, LONG object, LONG child, DWORD, DWORD) {
+    if (object == OBJID_CLIENT) Children.push_back(child);
+  }
+};
+
+TEST(DrawGrid, ScreenReadersHearItsRowsAndFollowTheSelection) {
+  auto form = std::make_unique<TGridForm>();
+  TDrawGrid& grid = *form->Grid;
+  grid.SetColCount(3);
+  grid.SetRowCount(1001);
+  const char* const headings[] = {"Item", "Type", "Change"};
+  grid.OnCellText = [&](int col, int row) {
+    if (row == 0) return std::string(headings[col]);
+    return col == 1 && row % 2 == 0 ? std::string() : "r" + std::to_string(row) + "c" + std::to_string(col);
+  };
+  grid.SetAccessibleName("Changes");
+  grid.SetFocus();
+  Pump();
+  IAccessible* object = ClientObjectOf(grid.Handle());
+  ASSERT_NE(object, nullptr);
+  long count = 0;
+  ASSERT_EQ(object->get_accChildCount(&count), S_OK);
+  EXPECT_EQ(count, 1000);
+  EXPECT_EQ(AccText(*object, &IAccessible::get_accName, CHILDID_SELF), L"Changes");
+  EXPECT_EQ(AccText(*object, &IAccessible::get_accName, 1), L"Item: r1c0, Type: r1c1, Change: r1c2");
+  EXPECT_EQ(AccText(*object, &IAccessible::get_accName, 2), L"Item: r2c0, Change: r2c2");
+  VARIANT role{};
+  ASSERT_EQ(object->get_accRole(AccChild(1), &role), S_OK);
+  EXPECT_EQ(role.lVal, ROLE_SYSTEM_ROW);
+  EXPECT_EQ(object->get_accRole(AccChild(1001), &role), E_INVALIDARG);
+
+  TFocusLog::Children.clear();
+  const HWINEVENTHOOK hook = ::SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, TFocusLog::Hook,
+                                               ::GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+  ASSERT_NE(hook, nullptr);
+  PressKey(grid.Handle(), VK_DOWN);
+  EXPECT_TRUE(PumpUntil([] { return !TFocusLog::Children.empty() && TFocusLog::Children.back() == 2; }));
+  ::UnhookWinEvent(hook);
+  VARIANT focus{};
+  ASSERT_EQ(object->get_accFocus(&focus), S_OK);
+  EXPECT_EQ(focus.lVal, 2);
+  VARIANT state{};
+  ASSERT_EQ(object->get_accState(AccChild(2), &state), S_OK);
+  EXPECT_TRUE((state.lVal & STATE_SYSTEM_SELECTED) && (state.lVal & STATE_SYSTEM_FOCUSED));
+  ASSERT_EQ(object->get_accState(AccChild(900), &state), S_OK);
+  EXPECT_TRUE(state.lVal & STATE_SYSTEM_OFFSCREEN);
+
+  long left = 0, top = 0, width = 0, height = 0;
+  ASSERT_EQ(object->accLocation(&left, &top, &width, &height, AccChild(3)), S_OK);
+  const RECT cell = grid.CellRect(0, 3);
+  const POINT origin = grid.ClientToScreen({cell.left, cell.top});
+  EXPECT_EQ(std::vector<long>({left, top, height}), std::vector<long>({origin.x, origin.y, cell.bottom - cell.top}));
+  EXPECT_EQ(width, 3 * 120);
+  VARIANT hit{};
+  ASSERT_EQ(object->accHitTest(origin.x + 5, origin.y + 5, &hit), S_OK);
+  EXPECT_EQ(hit.lVal, 3);
+
+  form.reset();
+  EXPECT_EQ(object->get_accChildCount(&count), CO_E_OBJNOTCONNECTED);
+  object->Release();
 }
 
 }  // namespace

@@ -171,6 +171,10 @@ TfrmViewSnapshot::TfrmViewSnapshot(gui::TForm* AOwner) : gui::TForm(AOwner) {
     DrawCell(canvas, col, row, rect, state);
   };
   FGrid->OnSelectCell = [this](int, int row) { ShowDetail(row); };
+  FGrid->OnCellText = [this](int col, int row) {
+    const std::string* text = CellOf(col, row);
+    return text ? *text : std::string();
+  };
 
   FTreeView->OnChange = [this](gui::TTreeNode* node) { TreeChange(node); };
   FBtnSearch->OnClick = [this] { SearchClick(); };
@@ -285,22 +289,27 @@ void TfrmViewSnapshot::PageLoaded() {
 
 void TfrmViewSnapshot::ShowDetail(int AGridRow) { FDetailMemo->SetText(ShowNulCharacters(FModel.DetailText(AGridRow - 1))); }
 
-void TfrmViewSnapshot::DrawCell(gui::TCanvas& ACanvas, int ACol, int ARow, const RECT& ARect,
-                                gui::TGridDrawState AState) {
+const std::string* TfrmViewSnapshot::CellOf(int ACol, int ARow) const {
   const std::vector<std::string>& columns = FModel.Columns();
   const TPageRows& rows = FModel.Rows();
-  const bool inColumns = ACol >= 0 && ACol < static_cast<int>(columns.size());
-  const std::string* text = nullptr;
+  if (ACol < 0 || ACol >= static_cast<int>(columns.size())) return nullptr;
+  if (ARow == 0) return &columns[static_cast<std::size_t>(ACol)];
+  if (ARow < 1 || ARow - 1 >= static_cast<int>(rows.size())) return nullptr;
+  const TPageRow& row = rows[static_cast<std::size_t>(ARow - 1)];
+  return static_cast<std::size_t>(ACol) < row.size() ? &row[static_cast<std::size_t>(ACol)] : nullptr;
+}
+
+void TfrmViewSnapshot::DrawCell(gui::TCanvas& ACanvas, int ACol, int ARow, const RECT& ARect,
+                                gui::TGridDrawState AState) {
+  const std::string* text = CellOf(ACol, ARow);
+  const bool inColumns = ACol >= 0 && ACol < static_cast<int>(FModel.Columns().size());
   TColor fill = clUiPanel;
   gui::TFontStyles style = 0;
   if (ARow == 0) {
     fill = clBarFill;
     style = gui::fsBold;
-    if (inColumns) text = &columns[static_cast<std::size_t>(ACol)];
-  } else if (ARow - 1 < static_cast<int>(rows.size()) && inColumns) {
-    if (AState & gui::gdSelected) fill = clSelectedRow;
-    const TPageRow& row = rows[static_cast<std::size_t>(ARow - 1)];
-    if (static_cast<std::size_t>(ACol) < row.size()) text = &row[static_cast<std::size_t>(ACol)];
+  } else if (ARow - 1 < static_cast<int>(FModel.Rows().size()) && inColumns && (AState & gui::gdSelected)) {
+    fill = clSelectedRow;
   }
   ACanvas.FillRect(ARect, fill);
   if (!text || text->empty()) return;

@@ -58,6 +58,8 @@ private:
   void PageLoaded();
   void ShowDetail(int AGridRow);
   void DrawCell(gui::TCanvas& ACanvas, int ACol, int ARow, const RECT& ARect, gui::TGridDrawState AState);
+  // The text of a grid cell (row 0: the column headings), or null where the page has none.
+  const std::string* CellOf(int ACol, int ARow) const;
   void ShowFailure(const std::string& AText);
 
   gui::TPanel* FHeader;
