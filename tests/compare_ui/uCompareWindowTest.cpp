@@ -334,6 +334,10 @@ TEST_F(CompareWindow, RightClickSelectsFirstAndCopiesTheItemPath) {
     const std::string item(form.Rows().Item(row));
     // The clipboard holds text up to its first NUL.
     EXPECT_EQ(gui::ClipboardText(), item.substr(0, item.find('\0'))) << gridRow;
+    // A screen reader hears the row as its cells after their headings, as they are shown.
+    const std::string spoken = form.Grid().AccessibleRowText(gridRow);
+    EXPECT_EQ(spoken.rfind("Item: " + ShowNulCharacters(item).substr(0, 100), 0), 0u) << gridRow;
+    EXPECT_NE(spoken.find(", Change: " + std::string(DiffKindName(form.Rows().Kind(row)))), std::string::npos) << gridRow;
   }
   EXPECT_TRUE(messages.Requests().empty());
   bool sawLong = false;
