@@ -12,6 +12,7 @@
 #include "platform/uFolderList.h"
 #include "platform/uPlatform.h"
 #include "platform/uUnicode.h"
+#include "tests/support/uHardInputs.h"
 #include "tests/support/uTempFolder.h"
 
 #ifdef _WIN32
@@ -517,6 +518,27 @@ TEST_F(MigrationTest, FinishesAMigrationThatEndedHalfway) {
   EXPECT_EQ(Configured(), NewSnap());
   EXPECT_EQ(ReadFileBytes(Join(DataFolder(), "ignore-list.txt")), "old list");
   EXPECT_FALSE(DirectoryExists(OldSnap())) << "the old folder is not made again";
+}
+
+// A profile and a data folder named with each hard name a file system takes: the snapshots move
+// and the settings, which now hold that name, lead back to them.
+TEST_F(MigrationTest, HardNamesInTheFolderPaths) {
+  int index = 0;
+  for (const test::THardName& hard : test::HardNames()) {
+    if (!hard.FileName) continue;
+    SCOPED_TRACE(hard.Label);
+    FProfile = FRoot / ("p" + std::to_string(index) + kPathSeparator + hard.Text);
+    FLocal = FRoot / ("l" + std::to_string(index++) + kPathSeparator + hard.Text);
+    FFacts.Env["USERPROFILE"] = FProfile;
+    FFacts.Env["LOCALAPPDATA"] = FLocal;
+    // Wine keeps its files under Unix names, which cannot hold a lone surrogate.
+    if (!ForceDirectories(OldData()) || !WriteWholeFile(Join(OldData(), "settings.ini"), "[Scan]\r\nFullScan=0\r\n"))
+      continue;
+    MakeFile(OldSnap(), "a.dvsnap");
+    EXPECT_EQ(MigrateOldFolders(), Note("Your snapshots were moved to " + NewSnap() + ".\r\n"));
+    EXPECT_EQ(GetSnapshotFolder(), NewSnap());
+    EXPECT_TRUE(FileExists(Join(NewSnap(), "a.dvsnap")));
+  }
 }
 
 #ifdef _WIN32
