@@ -127,6 +127,14 @@ bool CopyIfMissing(const std::string& fromFolder, const std::string& toFolder, s
   return true;
 }
 
+// Why MoveFolder refused to move a folder onto the target, for the note; asked right after.
+std::string WhyNotMoved(const std::string& target) {
+  const std::string error = LastFileError();
+  if (FileExists(target)) return target + " is a file, not a folder.";
+  if (DirectoryExists(target) && !FolderHasNoFiles(target)) return "The folder " + target + " already holds files.";
+  return "Moving the folder failed: " + error;
+}
+
 // The message of a migration that has something to say, each line ending in CR LF.
 std::string Note(const std::string& lines, const std::string& oldDocs) {
   return "Dostrevan is now called Halvexa.\r\n\r\n" + lines + "\r\nThe old program, " + Join(oldDocs, "Dostrevan.exe") +
@@ -279,11 +287,13 @@ std::string MigrateOldFolders() {
   std::string lines;
   std::string snapshotFolder;  // what [Paths] SnapshotFolder is to say afterwards; empty for no change
   enum class TSnapshots { Untouched, Moved, Kept } snapshots = TSnapshots::Untouched;
+  std::string whyKept;
   if (configured.empty() || SamePathIgnoringCase(configured, oldSnap)) {
     if (MoveFolder(oldSnap, newSnap)) {
       snapshotFolder = newSnap;
       snapshots = TSnapshots::Moved;
     } else if (DirectoryExists(oldSnap)) {
+      whyKept = WhyNotMoved(newSnap);
       snapshotFolder = oldSnap;
       snapshots = TSnapshots::Kept;
     } else if (!configured.empty() && DirectoryExists(newSnap)) {
@@ -293,9 +303,14 @@ std::string MigrateOldFolders() {
   }
   if (snapshots == TSnapshots::Moved) lines += "Your snapshots were moved to " + newSnap + ".\r\n";
 
+  const std::string oldBackups = Join(oldDocs, "Registry backups");
   const std::string newBackups = Join(newDocs, "Registry backups");
-  if (MoveFolder(Join(oldDocs, "Registry backups"), newBackups))
-    lines += "Your registry backups were moved to " + newBackups + ".\r\n";
+  std::string backupLine;
+  if (MoveFolder(oldBackups, newBackups))
+    backupLine = "Your registry backups were moved to " + newBackups + ".\r\n";
+  else if (DirectoryExists(oldBackups))
+    backupLine = "Your registry backups could not be moved and are still in " + oldBackups + ". " +
+                 WhyNotMoved(newBackups) + "\r\n";
 
   // The settings are copied last of all, for the same reason the folder moves last: a missing
   // ignore list makes the next start try again.
@@ -305,8 +320,8 @@ std::string MigrateOldFolders() {
     if (!CopyIfMissing(oldData, newData, "ignore-list.txt", error) ||
         !CopyIfMissing(oldData, newData, "settings.ini", error)) {
       if (snapshots == TSnapshots::Kept)
-        lines += "Your snapshots could not be moved and are still in " + oldSnap + ".\r\n";
-      return Note(lines + "Your settings could not be brought over from " + oldData + ": " + error +
+        lines += "Your snapshots could not be moved and are still in " + oldSnap + ". " + whyKept + "\r\n";
+      return Note(lines + backupLine + "Your settings could not be brought over from " + oldData + ": " + error +
                       " Halvexa tries again when it next starts.\r\n",
                   oldDocs);
     }
@@ -326,7 +341,9 @@ std::string MigrateOldFolders() {
                                  ". You can change this in Options.\r\n"
                            : "Your snapshots could not be moved and are still in " + oldSnap +
                                  ". Choose that folder in Options to see them.\r\n";
+    lines += whyKept + "\r\n";
   }
+  lines += backupLine;
   if (!error.empty()) lines += error + "\r\n";
 
   if (lines.empty()) return "";

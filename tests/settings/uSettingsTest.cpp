@@ -429,8 +429,15 @@ TEST_F(MigrationTest, NewSnapshotFolderWithFilesKeepsTheOldOneInUse) {
   MakeFile(OldData(), "settings.ini", "");
   MakeFile(OldSnap(), "a.dvsnap");
   MakeFile(NewSnap(), "b.hxsnap");
+  MakeFile(OldBackups(), "old.reg", "old");
+  MakeFile(NewBackups(), "old.reg", "new");
   EXPECT_EQ(MigrateOldFolders(), Note("Your snapshots could not be moved, so Halvexa keeps using " + OldSnap() +
-                                      ". You can change this in Options.\r\n"));
+                                      ". You can change this in Options.\r\n"
+                                      "The folder " + NewSnap() + " already holds files.\r\n"
+                                      "Your registry backups could not be moved and are still in " + OldBackups() +
+                                      ". The folder " + NewBackups() + " already holds files.\r\n"));
+  EXPECT_EQ(ReadFileBytes(Join(OldBackups(), "old.reg")), "old");
+  EXPECT_EQ(ReadFileBytes(Join(NewBackups(), "old.reg")), "new");
   EXPECT_TRUE(FileExists(Join(OldSnap(), "a.dvsnap")));
   EXPECT_TRUE(FileExists(Join(NewSnap(), "b.hxsnap")));
   EXPECT_EQ(Configured(), OldSnap());
@@ -496,7 +503,8 @@ TEST_F(MigrationTest, NewDataFolderThatCannotBeMade) {
   std::string note;
   ASSERT_NO_THROW(note = MigrateOldFolders());
   const std::string start = "Dostrevan is now called Halvexa.\r\n\r\n"
-                            "Your snapshots could not be moved and are still in " + OldSnap() + ".\r\n" +
+                            "Your snapshots could not be moved and are still in " + OldSnap() + ". The folder " +
+                            NewSnap() + " already holds files.\r\n" +
                             "Your settings could not be brought over from " + OldData() + ": " +
                             Join(DataFolder(), "settings.ini") + " could not be written: ";
   EXPECT_EQ(note.rfind(start, 0), 0u) << note;
@@ -609,6 +617,27 @@ TEST_F(MigrationTest, OldFileHeldOpenByAnotherProgram) {
   }
 }
 
+// A snapshot open in another program while its folder is to move (Windows refuses to rename
+// the folder, Wine does not): either way the note says where the snapshots are, and that is
+// where the program looks.
+TEST_F(MigrationTest, SnapshotHeldOpenByAnotherProgram) {
+  MakeFile(OldData(), "settings.ini", "");
+  MakeFile(OldSnap(), "a.dvsnap", "snapshot");
+  std::string note;
+  {
+    THeldOpen file(Join(OldSnap(), "a.dvsnap"));
+    note = MigrateOldFolders();
+  }
+  const std::string where = GetSnapshotFolder();
+  EXPECT_EQ(ReadFileBytes(Join(where, "a.dvsnap")), "snapshot");
+  if (where == NewSnap()) {
+    EXPECT_EQ(note, Note("Your snapshots were moved to " + NewSnap() + ".\r\n"));
+  } else {
+    EXPECT_EQ(where, OldSnap());
+    EXPECT_NE(note.find("so Halvexa keeps using " + OldSnap() + "."), std::string::npos) << note;
+  }
+}
+
 // Read-only old files: copies of them are the program's own and can be saved; moved with
 // their folder, a read-only settings file that must change gives a true note, not a failed start.
 TEST_F(MigrationTest, ReadOnlyOldFiles) {
@@ -635,6 +664,7 @@ TEST_F(MigrationTest, ReadOnlySettingsMovedWithTheirFolder) {
   ASSERT_NO_THROW(note = MigrateOldFolders());
   EXPECT_EQ(note, Note("Your snapshots could not be moved and are still in " + OldSnap() +
                        ". Choose that folder in Options to see them.\r\n"
+                       "The folder " + NewSnap() + " already holds files.\r\n"
                        "The settings file " + SettingsFile() + " is read-only, so it was not changed.\r\n"));
   EXPECT_TRUE(FileExists(Join(OldSnap(), "a.dvsnap")));
   EXPECT_EQ(ReadFileBytes(SettingsFile()), "[Scan]\r\nFullScan=0\r\n");
