@@ -135,6 +135,17 @@ std::string WhyNotMoved(const std::string& target) {
   return "Moving the folder failed: " + error;
 }
 
+// The last comparison names its two snapshot files by full path: those that lay in the moved
+// folder are named where they are now, so that opening the comparison again finds them.
+void FollowMovedSnapshots(TIniFile& ini, const std::string& oldFolder, const std::string& newFolder) {
+  const std::string prefix = WithTrailingDelimiter(oldFolder);
+  for (const char* key : {"PathA", "PathB"}) {
+    const std::string path = ini.ReadString(kLast, key, "");
+    if (path.size() > prefix.size() && SamePathIgnoringCase(path.substr(0, prefix.size()), prefix))
+      ini.WriteString(kLast, key, Join(newFolder, path.substr(prefix.size())));
+  }
+}
+
 // The message of a migration that has something to say, each line ending in CR LF.
 std::string Note(const std::string& lines, const std::string& oldDocs) {
   return "Dostrevan is now called Halvexa.\r\n\r\n" + lines + "\r\nThe old program, " + Join(oldDocs, "Dostrevan.exe") +
@@ -331,6 +342,7 @@ std::string MigrateOldFolders() {
     try {
       TIniFile ini(newSettings);
       ini.WriteString(kPaths, "SnapshotFolder", snapshotFolder);
+      if (snapshotFolder == newSnap) FollowMovedSnapshots(ini, oldSnap, newSnap);
       ini.Save();
     } catch (const Exception& e) {
       error = e.Message();

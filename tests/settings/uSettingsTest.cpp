@@ -410,6 +410,21 @@ TEST_F(MigrationTest, MovesEverything) {
   EXPECT_EQ(MigrateOldFolders(), "") << "a second start has nothing to do";
 }
 
+// The last comparison follows its snapshots into the new folder, however the old path was spelled.
+TEST_F(MigrationTest, LastComparisonFollowsTheSnapshots) {
+  std::string upper = OldSnap();
+  for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  MakeFile(OldData(), "settings.ini",
+           "[LastComparison]\r\nPathA=" + Join(upper, "a.dvsnap") + "\r\nPathB=" + (FRoot / "b.hxsnap") +
+               "\r\nNameA=Before\r\n");
+  MakeFile(OldSnap(), "a.dvsnap");
+  EXPECT_EQ(MigrateOldFolders(), Note("Your snapshots were moved to " + NewSnap() + ".\r\n"));
+  const TLastComparison last = TLastComparison::Load();
+  EXPECT_EQ(last.PathA, Join(NewSnap(), "a.dvsnap"));
+  EXPECT_EQ(last.PathB, FRoot / "b.hxsnap") << "a snapshot elsewhere did not move";
+  EXPECT_EQ(last.NameA, "Before");
+}
+
 TEST_F(MigrationTest, SettingsAloneSayNothing) {
   MakeFile(OldData(), "settings.ini", "[Scan]\r\nFullScan=0\r\n");
   EXPECT_EQ(MigrateOldFolders(), "");
