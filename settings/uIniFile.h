@@ -23,8 +23,8 @@ public:
   explicit TIniFile(std::string APath);
 
   const std::string& Path() const { return FPath; }
-  // Why a file that exists could not be read, in the system's words; empty when it was read
-  // (or is missing).
+  // A file that exists but could not be read, and why, in the system's words.
+  bool Unreadable() const { return FUnreadable; }
   const std::string& ReadError() const { return FReadError; }
 
   // The value, or ADefault when the key is absent.

@@ -287,7 +287,7 @@ std::string MigrateOldFolders() {
   // the rest to the next one instead of leaving the snapshots behind unseen. Until then the
   // old settings are the ones that will be moved or copied, so they decide about the snapshots.
   const TIniFile oldSettings(SettingsFileIn(oldData));
-  if (!oldSettings.ReadError().empty())
+  if (oldSettings.Unreadable())
     return Note("Your settings in " + oldSettings.Path() + " could not be read: " + oldSettings.ReadError() +
                     " Nothing was moved; Halvexa tries again when it next starts.\r\n",
                 oldDocs);
