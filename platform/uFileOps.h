@@ -26,6 +26,10 @@ bool CopyFileTo(std::string_view from, std::string_view to, bool failIfExists);
 // Clears a file's read-only mark (elsewhere: lets its owner write it), so that a copy of a
 // read-only file can be replaced and deleted like any other; true when that is done.
 bool MakeWritable(std::string_view path);
+// Whether a file carries the read-only mark (elsewhere: its owner may not write it); false for
+// a folder or a missing file. Wine replaces such a file where Windows refuses, so a writer that
+// must leave it alone asks first.
+bool IsReadOnlyFile(std::string_view path);
 // Why the last delete, move, copy or MakeWritable of this thread failed, in the system's words
 // ("Access denied."), for an error text that names the file. Ask right after the failed call.
 std::string LastFileError();
@@ -52,6 +56,10 @@ std::string AbsolutePath(std::string_view path);
 // No trailing separator except on a root. False (canonical untouched) when the path does not
 // exist or cannot be resolved.
 bool CanonicalPath(std::string_view path, std::string& canonical);
+// Whether the path names one place whatever the current folder and drive are: on Windows a
+// drive letter, colon and separator, or two separators (a UNC path); elsewhere a leading "/".
+// "C:name" and "\name" depend on the current folder of a drive and are not absolute.
+bool IsAbsolutePath(std::string_view path);
 // The folder part of a path (without trailing separator) and the name part.
 std::string ExtractFileDir(std::string_view path);
 std::string ExtractFileName(std::string_view path);

@@ -20,6 +20,15 @@ std::size_t NameStart(std::string_view path) {
 
 }  // namespace
 
+bool IsAbsolutePath(std::string_view path) {
+#ifdef _WIN32
+  if (path.size() >= 3 && IsDriveColon(path, 1) && IsSeparator(path[2])) return true;
+  return path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]);
+#else
+  return !path.empty() && path[0] == '/';
+#endif
+}
+
 std::string ExtractFileName(std::string_view path) { return std::string(path.substr(NameStart(path))); }
 
 std::string ExtractFileDir(std::string_view path) {

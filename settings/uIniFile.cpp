@@ -8,12 +8,33 @@
 #include "model/uUtil.h"
 #include "platform/uFileOps.h"
 #include "platform/uTempFile.h"
+#include "platform/uUnicode.h"
 
 namespace hx {
 namespace {
 
 constexpr std::size_t npos = std::string::npos;
 constexpr std::string_view kBom = "\xEF\xBB\xBF";
+constexpr std::string_view kUtf16Bom = "\xFF\xFE";
+
+std::string Utf16LeToUtf8(std::string_view bytes) {
+  std::u16string text(bytes.size() / 2, u'\0');
+  for (std::size_t i = 0; i < text.size(); ++i)
+    text[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                    (static_cast<unsigned char>(bytes[2 * i + 1]) << 8));
+  return Utf16ToUtf8(text);
+}
+
+std::string Utf8ToUtf16Le(std::string_view text) {
+  const std::u16string wide = Utf8ToUtf16(text);
+  std::string bytes;
+  bytes.reserve(wide.size() * 2);
+  for (const char16_t unit : wide) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  return bytes;
+}
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool IsControl(unsigned char c) { return c < 0x20 || c == 0x7F; }
@@ -153,7 +174,12 @@ TIniFile::TIniFile(std::string APath) : FPath(std::move(APath)) {
   std::string bytes;
   if (!ReadWholeFile(FPath, bytes)) {
     FUnreadable = true;
+    FReadError = LastFileError();
     return;
+  }
+  if (std::string_view(bytes).starts_with(kUtf16Bom)) {
+    FUtf16 = true;
+    bytes = Utf16LeToUtf8(std::string_view(bytes).substr(kUtf16Bom.size()));
   }
   std::string_view text = bytes;
   if (text.starts_with(kBom)) {
@@ -226,17 +252,19 @@ void TIniFile::WriteString(std::string_view ASection, std::string_view AKey, std
 
 void TIniFile::Save() const {
   if (FUnreadable) throw Exception("The settings file " + FPath + " could not be read, so it was not changed.");
+  if (IsReadOnlyFile(FPath)) throw Exception("The settings file " + FPath + " is read-only, so it was not changed.");
   std::string text;
   if (FHadBom) text += kBom;
   for (const std::string& line : FLines) {
     text += line;
     text += "\r\n";
   }
+  if (FUtf16) text = std::string(kUtf16Bom) + Utf8ToUtf16Le(text);
   // A name of its own per write: a second instance of the program saving at the same moment
   // must not publish this one's half-written file.
   TTempFile temp = TTempFile::Unique(FPath);
   if (!WriteWholeFile(temp.Path(), text) || !temp.Keep())
-    throw Exception("The settings file " + FPath + " could not be written.");
+    throw Exception("The settings file " + FPath + " could not be written: " + LastFileError());
 }
 
 }  // namespace hx

@@ -23,6 +23,9 @@ public:
   explicit TIniFile(std::string APath);
 
   const std::string& Path() const { return FPath; }
+  // A file that exists but could not be read, and why, in the system's words.
+  bool Unreadable() const { return FUnreadable; }
+  const std::string& ReadError() const { return FReadError; }
 
   // The value, or ADefault when the key is absent.
   std::string ReadString(std::string_view ASection, std::string_view AKey, std::string_view ADefault) const;
@@ -31,13 +34,18 @@ public:
 
   // Writes the whole file under a temporary name and then replaces the old one, so that a crash
   // leaves either the old or the new file, never half of one. Raises hx::Exception on failure,
-  // leaving the existing file as it was.
+  // leaving the existing file as it was; a read-only file is a failure.
   void Save() const;
 
 private:
   std::string FPath;
   bool FUnreadable = false;
+  std::string FReadError;
+  // The form the file came in, kept when it is written back: a UTF-8 byte order mark, or
+  // UTF-16 (little-endian, with its mark), as Notepad saves a file it calls "Unicode" and as
+  // the platform's profile functions read it.
   bool FHadBom = false;
+  bool FUtf16 = false;
   std::vector<std::string> FLines;
 
   // Line indexes: the section's header, or npos; the key's line within that section, or npos.

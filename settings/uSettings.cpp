@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "settings/uIniFile.h"
+#include "model/uErrors.h"
 #include "model/uUtil.h"
 #include "platform/uFileOps.h"
 #include "platform/uFolderList.h"
 #include "platform/uPlatform.h"
+#include "platform/uTempFile.h"
 #include "platform/uTextCompare.h"
 #include "platform/uUnicode.h"
 
@@ -102,9 +104,52 @@ bool SamePathIgnoringCase(std::string_view a, std::string_view b) {
 // The data folders of both names sit side by side under the same root.
 std::string DataFolderNamed(std::string_view name) { return LocalDataRoot() + std::string(name); }
 
-void CopyIfMissing(const std::string& fromFolder, const std::string& toFolder, std::string_view name) {
+// Copies a file of the old data folder unless the new one already has it; true when there is
+// nothing left to copy. The copy is written under a temporary name and moved into place, so an
+// interruption never leaves half a file under the final name (a half settings.ini would end the
+// migration for good), and it is a new file of the program's own: a read-only mark of the old
+// one does not come along to make every later save fail. The old file is left as it is.
+bool CopyIfMissing(const std::string& fromFolder, const std::string& toFolder, std::string_view name,
+                   std::string& error) {
   const std::string source = Join(fromFolder, name);
-  if (FileExists(source)) CopyFileTo(source, Join(toFolder, name), true);
+  const std::string target = Join(toFolder, name);
+  if (!FileExists(source) || FileExists(target)) return true;
+  std::string bytes;
+  if (!ReadWholeFile(source, bytes)) {
+    error = source + " could not be read: " + LastFileError();
+    return false;
+  }
+  TTempFile temp = TTempFile::Unique(target);
+  if (!WriteWholeFile(temp.Path(), bytes) || !temp.Keep(false)) {
+    error = target + " could not be written: " + LastFileError();
+    return false;
+  }
+  return true;
+}
+
+// Why MoveFolder refused to move a folder onto the target, for the note; asked right after.
+std::string WhyNotMoved(const std::string& target) {
+  const std::string error = LastFileError();
+  if (FileExists(target)) return target + " is a file, not a folder.";
+  if (DirectoryExists(target) && !FolderHasNoFiles(target)) return "The folder " + target + " already holds files.";
+  return "Moving the folder failed: " + error;
+}
+
+// The last comparison names its two snapshot files by full path: those that lay in the moved
+// folder are named where they are now, so that opening the comparison again finds them.
+void FollowMovedSnapshots(TIniFile& ini, const std::string& oldFolder, const std::string& newFolder) {
+  const std::string prefix = WithTrailingDelimiter(oldFolder);
+  for (const char* key : {"PathA", "PathB"}) {
+    const std::string path = ini.ReadString(kLast, key, "");
+    if (path.size() > prefix.size() && SamePathIgnoringCase(path.substr(0, prefix.size()), prefix))
+      ini.WriteString(kLast, key, Join(newFolder, path.substr(prefix.size())));
+  }
+}
+
+// The message of a migration that has something to say, each line ending in CR LF.
+std::string Note(const std::string& lines, const std::string& oldDocs) {
+  return "Dostrevan is now called Halvexa.\r\n\r\n" + lines + "\r\nThe old program, " + Join(oldDocs, "Dostrevan.exe") +
+         ", is no longer needed and can be deleted.";
 }
 
 }  // namespace
@@ -145,7 +190,10 @@ void EnsureFolder(const std::string& folder) {
 
 std::string GetSnapshotFolder() {
   std::string folder = TIniFile(SettingsFileName()).ReadString(kPaths, "SnapshotFolder", "");
-  if (folder.empty()) folder = DefaultSnapshotFolder();
+  // A relative value (only a hand edit gives one) would depend on the folder the program was
+  // started in, which for an elevated program is often the system folder: the snapshots would
+  // land there, and in another place at the next start.
+  if (folder.empty() || !IsAbsolutePath(folder)) folder = DefaultSnapshotFolder();
   EnsureFolder(folder);
   return folder;
 }
@@ -230,39 +278,88 @@ std::string MigrateOldFolders() {
   const std::string documents = DocumentsFolder();
   const std::string oldDocs = documents + "Dostrevan";
   const std::string newDocs = documents + "Halvexa";
+  const std::string newSettings = SettingsFileIn(newData);
 
-  if (FileExists(SettingsFileIn(newData)) || !DirectoryExists(oldData)) return "";
+  if (FileExists(newSettings) || !DirectoryExists(oldData)) return "";
 
-  if (!MoveFolder(oldData, newData)) {
-    (void)ForceDirectories(newData);
-    CopyIfMissing(oldData, newData, "settings.ini");
-    CopyIfMissing(oldData, newData, "ignore-list.txt");
-  }
+  // The data folder moves last: the settings file it brings is what tells every later start
+  // that the migration is done, so a start that ends halfway (killed, or a power cut) leaves
+  // the rest to the next one instead of leaving the snapshots behind unseen. Until then the
+  // old settings are the ones that will be moved or copied, so they decide about the snapshots.
+  const TIniFile oldSettings(SettingsFileIn(oldData));
+  if (oldSettings.Unreadable())
+    return Note("Your settings in " + oldSettings.Path() + " could not be read: " + oldSettings.ReadError() +
+                    " Nothing was moved; Halvexa tries again when it next starts.\r\n",
+                oldDocs);
 
-  std::string lines;
   const std::string oldSnap = Join(oldDocs, "Snapshots");
   const std::string newSnap = Join(newDocs, "Snapshots");
-  TIniFile ini(SettingsFileIn(newData));
-  const std::string configured = WithoutTrailingDelimiter(ini.ReadString(kPaths, "SnapshotFolder", ""));
+  const std::string configured = WithoutTrailingDelimiter(oldSettings.ReadString(kPaths, "SnapshotFolder", ""));
+  std::string lines;
+  std::string snapshotFolder;  // what [Paths] SnapshotFolder is to say afterwards; empty for no change
+  enum class TSnapshots { Untouched, Moved, Kept } snapshots = TSnapshots::Untouched;
+  std::string whyKept;
   if (configured.empty() || SamePathIgnoringCase(configured, oldSnap)) {
     if (MoveFolder(oldSnap, newSnap)) {
-      ini.WriteString(kPaths, "SnapshotFolder", newSnap);
-      ini.Save();
-      lines += "Your snapshots were moved to " + newSnap + ".\r\n";
+      snapshotFolder = newSnap;
+      snapshots = TSnapshots::Moved;
     } else if (DirectoryExists(oldSnap)) {
-      ini.WriteString(kPaths, "SnapshotFolder", oldSnap);
-      ini.Save();
-      lines += "Your snapshots could not be moved, so Halvexa keeps using " + oldSnap + ". You can change this in Options.\r\n";
+      whyKept = WhyNotMoved(newSnap);
+      snapshotFolder = oldSnap;
+      snapshots = TSnapshots::Kept;
+    } else if (!configured.empty() && DirectoryExists(newSnap)) {
+      // An earlier start moved them and ended before the data folder followed.
+      snapshotFolder = newSnap;
+    }
+  }
+  if (snapshots == TSnapshots::Moved) lines += "Your snapshots were moved to " + newSnap + ".\r\n";
+
+  const std::string oldBackups = Join(oldDocs, "Registry backups");
+  const std::string newBackups = Join(newDocs, "Registry backups");
+  std::string backupLine;
+  if (MoveFolder(oldBackups, newBackups))
+    backupLine = "Your registry backups were moved to " + newBackups + ".\r\n";
+  else if (DirectoryExists(oldBackups))
+    backupLine = "Your registry backups could not be moved and are still in " + oldBackups + ". " +
+                 WhyNotMoved(newBackups) + "\r\n";
+
+  // The settings are copied last of all, for the same reason the folder moves last: a missing
+  // ignore list makes the next start try again.
+  std::string error;
+  if (!MoveFolder(oldData, newData)) {
+    (void)ForceDirectories(newData);
+    if (!CopyIfMissing(oldData, newData, "ignore-list.txt", error) ||
+        !CopyIfMissing(oldData, newData, "settings.ini", error)) {
+      if (snapshots == TSnapshots::Kept)
+        lines += "Your snapshots could not be moved and are still in " + oldSnap + ". " + whyKept + "\r\n";
+      return Note(lines + backupLine + "Your settings could not be brought over from " + oldData + ": " + error +
+                      " Halvexa tries again when it next starts.\r\n",
+                  oldDocs);
     }
   }
 
-  const std::string newBackups = Join(newDocs, "Registry backups");
-  if (MoveFolder(Join(oldDocs, "Registry backups"), newBackups))
-    lines += "Your registry backups were moved to " + newBackups + ".\r\n";
+  if (!snapshotFolder.empty()) {
+    try {
+      TIniFile ini(newSettings);
+      ini.WriteString(kPaths, "SnapshotFolder", snapshotFolder);
+      if (snapshotFolder == newSnap) FollowMovedSnapshots(ini, oldSnap, newSnap);
+      ini.Save();
+    } catch (const Exception& e) {
+      error = e.Message();
+    }
+  }
+  if (snapshots == TSnapshots::Kept) {
+    lines += error.empty() ? "Your snapshots could not be moved, so Halvexa keeps using " + oldSnap +
+                                 ". You can change this in Options.\r\n"
+                           : "Your snapshots could not be moved and are still in " + oldSnap +
+                                 ". Choose that folder in Options to see them.\r\n";
+    lines += whyKept + "\r\n";
+  }
+  lines += backupLine;
+  if (!error.empty()) lines += error + "\r\n";
 
   if (lines.empty()) return "";
-  return "Dostrevan is now called Halvexa.\r\n\r\n" + lines + "\r\nThe old program, " + Join(oldDocs, "Dostrevan.exe") +
-         ", is no longer needed and can be deleted.";
+  return Note(lines, oldDocs);
 }
 
 }  // namespace hx

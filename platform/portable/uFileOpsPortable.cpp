@@ -142,6 +142,14 @@ bool MakeWritable(std::string_view path) {
   });
 }
 
+bool IsReadOnlyFile(std::string_view path) {
+  return Guarded([&] {
+    std::error_code ec;
+    const fs::file_status status = fs::status(PathOf(path), ec);
+    return !ec && fs::is_regular_file(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+  });
+}
+
 std::string LastFileError() {
   std::string text = std::generic_category().message(tLastError);
   if (!text.empty() && text.back() != '.') text += '.';

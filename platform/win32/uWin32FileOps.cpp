@@ -102,6 +102,12 @@ bool MakeWritable(std::string_view path) {
   return ::SetFileAttributesW(wide.c_str(), attributes & ~DWORD{FILE_ATTRIBUTE_READONLY}) != FALSE;
 }
 
+bool IsReadOnlyFile(std::string_view path) {
+  const DWORD attributes = AttributesOf(WidenPath(path));
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 &&
+         (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
 std::string LastFileError() { return SystemMessage(::GetLastError()); }
 
 bool IsSameFile(std::string_view a, std::string_view b) {

@@ -99,6 +99,18 @@ private:
   gui::TSystemDialogs FSaved;
 };
 
+// The folder typed as a user may type it: with a trailing backslash, in other letter case, with
+// forward slashes, and by its short name.
+std::vector<std::string> OtherSpellings(const std::string& AFolder) {
+  wchar_t shortName[MAX_PATH];
+  const DWORD shortLength = ::GetShortPathNameW(Widen(AFolder).c_str(), shortName, MAX_PATH);
+  EXPECT_TRUE(shortLength > 0 && shortLength < MAX_PATH);
+  std::string slashes = AFolder;
+  std::replace(slashes.begin(), slashes.end(), '\\', '/');
+  return {AFolder + "\\", AFolder.substr(0, 2) + UpperAscii(AFolder.substr(2)), slashes,
+          Narrow(std::wstring_view(shortName, std::min<DWORD>(shortLength, MAX_PATH)))};
+}
+
 class MainWindow : public ::testing::Test {
 protected:
   MainWindow() : FFolder(FProfile.SnapshotFolder()) {}
@@ -400,13 +412,7 @@ TEST_F(MainWindow, ExportRefusesTheSnapshotFolderAndAsksAboutNamesakes) {
   const test::TTwoComputers built = test::BuildTwoComputers(FFolder);
   TfrmMain& form = Open();
   Select({0, 1});
-  wchar_t shortName[MAX_PATH];
-  const DWORD shortLength = ::GetShortPathNameW(Widen(FFolder).c_str(), shortName, MAX_PATH);
-  ASSERT_TRUE(shortLength > 0 && shortLength < MAX_PATH);
-  std::string slashes = FFolder;
-  std::replace(slashes.begin(), slashes.end(), '\\', '/');
-  for (const std::string& typed : {FFolder + "\\", FFolder.substr(0, 2) + UpperAscii(FFolder.substr(2)), slashes,
-                                   Narrow(std::wstring_view(shortName, shortLength))}) {
+  for (const std::string& typed : OtherSpellings(FFolder)) {
     FDialogs.FolderAnswer = typed;
     form.ExportSnapshotsClick();
     ASSERT_FALSE(FDialogs.Messages.empty());
@@ -429,6 +435,38 @@ TEST_F(MainWindow, ExportRefusesTheSnapshotFolderAndAsksAboutNamesakes) {
   EXPECT_EQ(test::ReadFileBytes(outside + "\\Laptop baseline.hxsnap"), "older export");
   EXPECT_TRUE(FileExists(outside + "\\Before install.hxsnap"));
   (void)built;
+}
+
+// Options given the folder in use spelled another way, then a folder inside it: the list shows
+// the chosen folder's snapshots each time, and no snapshot file moves.
+TEST_F(MainWindow, OptionsListsTheChosenFolderAndMovesNothing) {
+  const test::TTwoComputers built = test::BuildTwoComputers(FFolder);
+  const std::string inside = In("Older ones ünd so");
+  const TSnapshotMeta aside = BuildSnapshot(inside, {"aside.hxsnap", "Kept aside", "PC", {2025, 2, 1, 9, 0},
+                                                     test::SampleContent()});
+  TfrmMain& form = Open();
+  ASSERT_EQ(form.Snapshots().size(), 3u);
+  form.OptionsClick();  // cancelled
+  ASSERT_EQ(FDialogs.FolderRequests.size(), 1u);
+  EXPECT_EQ(FDialogs.FolderRequests[0].Title, "Choose the snapshot storage folder");
+  EXPECT_EQ(FDialogs.FolderRequests[0].StartFolder, FFolder + "\\");
+  EXPECT_EQ(GetSnapshotFolder(), FFolder);
+
+  for (const std::string& typed : OtherSpellings(FFolder)) {
+    FDialogs.FolderAnswer = typed;
+    form.OptionsClick();
+    ASSERT_EQ(form.Snapshots().size(), 3u) << typed;
+    EXPECT_TRUE(FileExists(form.Snapshots()[0]->FilePath)) << typed;
+  }
+
+  FDialogs.FolderAnswer = inside;
+  form.OptionsClick();
+  EXPECT_EQ(GetSnapshotFolder(), inside);
+  ASSERT_EQ(form.Snapshots().size(), 1u);
+  EXPECT_EQ(form.Snapshots()[0]->Name, "Kept aside");
+  for (const std::string& path : {built.Before.FilePath, built.After.FilePath, built.Other.FilePath, aside.FilePath})
+    EXPECT_TRUE(FileExists(path)) << path;
+  EXPECT_TRUE(FDialogs.Messages.empty());
 }
 
 TEST_F(MainWindow, ImportingTheSameFileTwiceListsItAsAlreadyThere) {

@@ -11,7 +11,15 @@
 #include "platform/uFileOps.h"
 #include "platform/uFolderList.h"
 #include "platform/uPlatform.h"
+#include "platform/uUnicode.h"
+#include "tests/support/uHardInputs.h"
 #include "tests/support/uTempFolder.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <filesystem>
+#endif
 
 namespace hx {
 namespace {
@@ -94,6 +102,12 @@ TEST_F(SettingsTest, SnapshotFolderDefaultsAndIsCreated) {
   WriteSettings("[Paths]\r\nSnapshotFolder=" + chosen + kPathSeparator + "\r\n");
   EXPECT_EQ(GetSnapshotFolder(), chosen + kPathSeparator) << "returned as stored";
   EXPECT_TRUE(DirectoryExists(chosen));
+  // A relative value would depend on the folder the program was started in.
+  for (const char* relative : {"Snaps", ".", "C:Snaps", "\\Snaps"}) {
+    WriteSettings(std::string("[Paths]\r\nSnapshotFolder=") + relative + "\r\n");
+    EXPECT_EQ(GetSnapshotFolder(), Join(Join(Documents(), "Halvexa"), "Snapshots")) << relative;
+  }
+  EXPECT_FALSE(DirectoryExists("Snaps"));
 }
 
 TEST_F(SettingsTest, SetSnapshotFolder) {
@@ -297,6 +311,25 @@ TEST_F(SettingsTest, UnwritableSettingsFile) {
   EXPECT_TRUE(FilesIn(DataFolder()).empty()) << "no temporary file is left";
 }
 
+// A settings file saved as UTF-16 (Notepad's "Unicode", which the platform's profile functions
+// read as well) is read as such and written back in the same form.
+TEST_F(SettingsTest, Utf16SettingsFile) {
+  const auto utf16 = [](const std::string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (const char16_t unit : Utf8ToUtf16(text)) {
+      bytes += static_cast<char>(unit & 0xFF);
+      bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+  };
+  const std::string chosen = FRoot / "Снимки 😀";
+  WriteSettings(utf16("[Paths]\r\nSnapshotFolder=" + chosen + "\r\n[Scan]\r\nFullScan=0\r\n"));
+  EXPECT_EQ(GetSnapshotFolder(), chosen);
+  SaveScanChoice(false, {"HKCU"});
+  EXPECT_EQ(ReadFileBytes(SettingsFile()),
+            utf16("[Paths]\r\nSnapshotFolder=" + chosen + "\r\n[Scan]\r\nFullScan=0\r\nUnticked=HKCU\r\n"));
+}
+
 TEST(IniValueTest, IntegersAndQuoting) {
   struct TCase {
     const char* Text;
@@ -377,6 +410,21 @@ TEST_F(MigrationTest, MovesEverything) {
   EXPECT_EQ(MigrateOldFolders(), "") << "a second start has nothing to do";
 }
 
+// The last comparison follows its snapshots into the new folder, however the old path was spelled.
+TEST_F(MigrationTest, LastComparisonFollowsTheSnapshots) {
+  std::string upper = OldSnap();
+  for (char& c : upper) c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;
+  MakeFile(OldData(), "settings.ini",
+           "[LastComparison]\r\nPathA=" + Join(upper, "a.dvsnap") + "\r\nPathB=" + (FRoot / "b.hxsnap") +
+               "\r\nNameA=Before\r\n");
+  MakeFile(OldSnap(), "a.dvsnap");
+  EXPECT_EQ(MigrateOldFolders(), Note("Your snapshots were moved to " + NewSnap() + ".\r\n"));
+  const TLastComparison last = TLastComparison::Load();
+  EXPECT_EQ(last.PathA, Join(NewSnap(), "a.dvsnap"));
+  EXPECT_EQ(last.PathB, FRoot / "b.hxsnap") << "a snapshot elsewhere did not move";
+  EXPECT_EQ(last.NameA, "Before");
+}
+
 TEST_F(MigrationTest, SettingsAloneSayNothing) {
   MakeFile(OldData(), "settings.ini", "[Scan]\r\nFullScan=0\r\n");
   EXPECT_EQ(MigrateOldFolders(), "");
@@ -396,8 +444,15 @@ TEST_F(MigrationTest, NewSnapshotFolderWithFilesKeepsTheOldOneInUse) {
   MakeFile(OldData(), "settings.ini", "");
   MakeFile(OldSnap(), "a.dvsnap");
   MakeFile(NewSnap(), "b.hxsnap");
+  MakeFile(OldBackups(), "old.reg", "old");
+  MakeFile(NewBackups(), "old.reg", "new");
   EXPECT_EQ(MigrateOldFolders(), Note("Your snapshots could not be moved, so Halvexa keeps using " + OldSnap() +
-                                      ". You can change this in Options.\r\n"));
+                                      ". You can change this in Options.\r\n"
+                                      "The folder " + NewSnap() + " already holds files.\r\n"
+                                      "Your registry backups could not be moved and are still in " + OldBackups() +
+                                      ". The folder " + NewBackups() + " already holds files.\r\n"));
+  EXPECT_EQ(ReadFileBytes(Join(OldBackups(), "old.reg")), "old");
+  EXPECT_EQ(ReadFileBytes(Join(NewBackups(), "old.reg")), "new");
   EXPECT_TRUE(FileExists(Join(OldSnap(), "a.dvsnap")));
   EXPECT_TRUE(FileExists(Join(NewSnap(), "b.hxsnap")));
   EXPECT_EQ(Configured(), OldSnap());
@@ -452,6 +507,185 @@ TEST_F(MigrationTest, OnlyAnIgnoreListAndANewFolderWithOtherFiles) {
   EXPECT_FALSE(FileExists(SettingsFile()));
   EXPECT_EQ(MigrateOldFolders(), "") << "runs again at the next start and repeats only what it can";
 }
+
+// A data folder under the new name that cannot be made (a file stands there): the migration
+// ends all the same, says what it did and what not, and leaves the old data where it is.
+TEST_F(MigrationTest, NewDataFolderThatCannotBeMade) {
+  MakeFile(OldData(), "settings.ini", "[Scan]\r\nFullScan=0\r\n");
+  MakeFile(OldSnap(), "a.dvsnap");
+  MakeFile(NewSnap(), "b.hxsnap");
+  MakeFile(Join(FLocal, "Quorvik"), "Halvexa", "a file");
+  std::string note;
+  ASSERT_NO_THROW(note = MigrateOldFolders());
+  const std::string start = "Dostrevan is now called Halvexa.\r\n\r\n"
+                            "Your snapshots could not be moved and are still in " + OldSnap() + ". The folder " +
+                            NewSnap() + " already holds files.\r\n" +
+                            "Your settings could not be brought over from " + OldData() + ": " +
+                            Join(DataFolder(), "settings.ini") + " could not be written: ";
+  EXPECT_EQ(note.rfind(start, 0), 0u) << note;
+  EXPECT_NE(note.find(" Halvexa tries again when it next starts.\r\n"), std::string::npos) << note;
+  EXPECT_EQ(ReadFileBytes(DataFolder()), "a file");
+  EXPECT_EQ(ReadFileBytes(Join(OldData(), "settings.ini")), "[Scan]\r\nFullScan=0\r\n");
+  EXPECT_TRUE(FileExists(Join(OldSnap(), "a.dvsnap")));
+}
+
+// The states a start killed between two moves leaves behind: the next start finishes the work
+// and the settings point at wherever the snapshots are.
+TEST_F(MigrationTest, FinishesAMigrationThatEndedHalfway) {
+  // The snapshots and backups had moved; the data folder had not.
+  MakeFile(OldData(), "settings.ini", "[Paths]\r\nSnapshotFolder=" + OldSnap() + "\r\n");
+  MakeFile(OldData(), "ignore-list.txt", "old list");
+  MakeFile(NewSnap(), "a.dvsnap");
+  MakeFile(NewBackups(), "backup.reg");
+  EXPECT_EQ(MigrateOldFolders(), "");
+  EXPECT_EQ(Configured(), NewSnap());
+  EXPECT_EQ(ReadFileBytes(Join(DataFolder(), "ignore-list.txt")), "old list");
+  EXPECT_FALSE(DirectoryExists(OldSnap())) << "the old folder is not made again";
+}
+
+// A profile and a data folder named with each hard name a file system takes: the snapshots move
+// and the settings, which now hold that name, lead back to them.
+TEST_F(MigrationTest, HardNamesInTheFolderPaths) {
+  int index = 0;
+  for (const test::THardName& hard : test::HardNames()) {
+    if (!hard.FileName) continue;
+    SCOPED_TRACE(hard.Label);
+    FProfile = FRoot / ("p" + std::to_string(index) + kPathSeparator + hard.Text);
+    FLocal = FRoot / ("l" + std::to_string(index++) + kPathSeparator + hard.Text);
+    FFacts.Env["USERPROFILE"] = FProfile;
+    FFacts.Env["LOCALAPPDATA"] = FLocal;
+    // Wine keeps its files under Unix names, which cannot hold a lone surrogate.
+    if (!ForceDirectories(OldData()) || !WriteWholeFile(Join(OldData(), "settings.ini"), "[Scan]\r\nFullScan=0\r\n"))
+      continue;
+    MakeFile(OldSnap(), "a.dvsnap");
+    EXPECT_EQ(MigrateOldFolders(), Note("Your snapshots were moved to " + NewSnap() + ".\r\n"));
+    EXPECT_EQ(GetSnapshotFolder(), NewSnap());
+    EXPECT_TRUE(FileExists(Join(NewSnap(), "a.dvsnap")));
+  }
+}
+
+#ifdef _WIN32
+std::wstring Wide(const std::string& path) {
+  const std::u16string text = Utf8ToUtf16(path);
+  return std::wstring(text.begin(), text.end());
+}
+
+void SetReadOnly(const std::string& path, bool readOnly) {
+  ASSERT_TRUE(::SetFileAttributesW(Wide(path).c_str(), readOnly ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL));
+}
+
+void RemoveTree(const std::string& path) { std::filesystem::remove_all(std::filesystem::path(Wide(path))); }
+
+bool IsReadOnly(const std::string& path) {
+  const DWORD attributes = ::GetFileAttributesW(Wide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+}
+
+// A file another program holds open for itself alone (sharing violation for every other opener).
+class THeldOpen {
+public:
+  explicit THeldOpen(const std::string& path)
+      : FHandle(::CreateFileW(Wide(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr)) {
+    EXPECT_NE(FHandle, INVALID_HANDLE_VALUE) << path;
+  }
+  ~THeldOpen() { Release(); }
+  THeldOpen(const THeldOpen&) = delete;
+  THeldOpen& operator=(const THeldOpen&) = delete;
+  void Release() {
+    if (FHandle != INVALID_HANDLE_VALUE) ::CloseHandle(FHandle);
+    FHandle = INVALID_HANDLE_VALUE;
+  }
+
+private:
+  HANDLE FHandle;
+};
+
+// Another program has one of the old files open while the folder has to be copied (the new
+// one already exists): nothing the user had is left behind in the new settings for good, and
+// the next start brings everything over.
+TEST_F(MigrationTest, OldFileHeldOpenByAnotherProgram) {
+  for (const char* held : {"settings.ini", "ignore-list.txt"}) {
+    SCOPED_TRACE(held);
+    MakeFile(OldData(), "settings.ini", "[Scan]\r\nFullScan=0\r\n");
+    MakeFile(OldData(), "ignore-list.txt", "old list");
+    MakeFile(OldSnap(), "a.dvsnap");
+    MakeFile(DataFolder(), "notes.txt", "mine");
+    THeldOpen file(Join(OldData(), held));
+    const std::string note = MigrateOldFolders();
+    EXPECT_NE(note.find(Join(OldData(), held) + " could not be read: "), std::string::npos) << note;
+    EXPECT_NE(note.find("Halvexa tries again when it next starts."), std::string::npos) << note;
+    EXPECT_FALSE(FileExists(SettingsFile())) << "the next start must still see that the migration is unfinished";
+    file.Release();
+
+    MigrateOldFolders();
+    EXPECT_TRUE(FileExists(Join(NewSnap(), "a.dvsnap")));
+    EXPECT_EQ(ReadFileBytes(Join(DataFolder(), "ignore-list.txt")), "old list");
+    bool full = true;
+    std::vector<std::string> unticked;
+    LoadScanChoice(full, unticked);
+    EXPECT_FALSE(full) << "the old settings came along";
+    EXPECT_EQ(ReadFileBytes(Join(OldData(), "settings.ini")), "[Scan]\r\nFullScan=0\r\n") << "the old files stay";
+    RemoveTree(OldData());
+    RemoveTree(DataFolder());
+    RemoveTree(NewSnap());
+  }
+}
+
+// A snapshot open in another program while its folder is to move (Windows refuses to rename
+// the folder, Wine does not): either way the note says where the snapshots are, and that is
+// where the program looks.
+TEST_F(MigrationTest, SnapshotHeldOpenByAnotherProgram) {
+  MakeFile(OldData(), "settings.ini", "");
+  MakeFile(OldSnap(), "a.dvsnap", "snapshot");
+  std::string note;
+  {
+    THeldOpen file(Join(OldSnap(), "a.dvsnap"));
+    note = MigrateOldFolders();
+  }
+  const std::string where = GetSnapshotFolder();
+  EXPECT_EQ(ReadFileBytes(Join(where, "a.dvsnap")), "snapshot");
+  if (where == NewSnap()) {
+    EXPECT_EQ(note, Note("Your snapshots were moved to " + NewSnap() + ".\r\n"));
+  } else {
+    EXPECT_EQ(where, OldSnap());
+    EXPECT_NE(note.find("so Halvexa keeps using " + OldSnap() + "."), std::string::npos) << note;
+  }
+}
+
+// Read-only old files: copies of them are the program's own and can be saved; moved with
+// their folder, a read-only settings file that must change gives a true note, not a failed start.
+TEST_F(MigrationTest, ReadOnlyOldFiles) {
+  MakeFile(OldData(), "settings.ini", "[Scan]\r\nFullScan=0\r\n");
+  MakeFile(OldData(), "ignore-list.txt", "old list");
+  MakeFile(DataFolder(), "notes.txt", "mine");
+  SetReadOnly(Join(OldData(), "settings.ini"), true);
+  SetReadOnly(Join(OldData(), "ignore-list.txt"), true);
+  EXPECT_EQ(MigrateOldFolders(), "");
+  EXPECT_FALSE(IsReadOnly(SettingsFile()));
+  EXPECT_FALSE(IsReadOnly(Join(DataFolder(), "ignore-list.txt")));
+  EXPECT_NO_THROW(SaveScanChoice(true, {}));
+  EXPECT_TRUE(IsReadOnly(Join(OldData(), "settings.ini"))) << "the old file is left as it was";
+  SetReadOnly(Join(OldData(), "settings.ini"), false);
+  SetReadOnly(Join(OldData(), "ignore-list.txt"), false);
+}
+
+TEST_F(MigrationTest, ReadOnlySettingsMovedWithTheirFolder) {
+  MakeFile(OldData(), "settings.ini", "[Scan]\r\nFullScan=0\r\n");
+  SetReadOnly(Join(OldData(), "settings.ini"), true);
+  MakeFile(OldSnap(), "a.dvsnap");
+  MakeFile(NewSnap(), "b.hxsnap");
+  std::string note;
+  ASSERT_NO_THROW(note = MigrateOldFolders());
+  EXPECT_EQ(note, Note("Your snapshots could not be moved and are still in " + OldSnap() +
+                       ". Choose that folder in Options to see them.\r\n"
+                       "The folder " + NewSnap() + " already holds files.\r\n"
+                       "The settings file " + SettingsFile() + " is read-only, so it was not changed.\r\n"));
+  EXPECT_TRUE(FileExists(Join(OldSnap(), "a.dvsnap")));
+  EXPECT_EQ(ReadFileBytes(SettingsFile()), "[Scan]\r\nFullScan=0\r\n");
+  SetReadOnly(SettingsFile(), false);
+}
+#endif
 
 TEST_F(MigrationTest, MoveFolderRules) {
   EXPECT_FALSE(FolderHasNoFiles(FRoot / "missing"));
