@@ -142,6 +142,8 @@ bool MakeWritable(std::string_view path) {
   });
 }
 
+void NoteFileError(int AError) { tLastError = AError; }
+
 std::string LastFileError() {
   std::string text = std::generic_category().message(tLastError);
   if (!text.empty() && text.back() != '.') text += '.';

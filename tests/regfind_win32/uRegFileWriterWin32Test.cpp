@@ -254,3 +254,79 @@ TEST_F(RegFileWriterWin32Test, HardNamesAndValuesComeBackExactlyOrAreLeftOut) {
 
 }  // namespace
 }  // namespace hx
+
+namespace hx {
+namespace {
+
+// A key of one name in the 64-bit view and in the 32-bit one (WOW6432Node), deleted with
+// everything below it when the test ends.
+class TViewKeys {
+public:
+  explicit TViewKeys(const std::wstring& name) : FName(name) {
+    for (const std::wstring& path : Paths()) {
+      HKEY key = nullptr;
+      EXPECT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY,
+                                  nullptr, &key, nullptr),
+                ERROR_SUCCESS);
+      FKeys.emplace_back(key);
+    }
+  }
+  ~TViewKeys() {
+    FKeys.clear();
+    for (const std::wstring& path : Paths()) ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, path.c_str());
+  }
+  std::vector<std::wstring> Paths() const { return {L"Software\\" + FName, L"Software\\WOW6432Node\\" + FName}; }
+  HKEY Native() const { return FKeys[0].get(); }
+  HKEY Wow() const { return FKeys[1].get(); }
+
+private:
+  std::wstring FName;
+  std::vector<UniqueRegKey> FKeys;
+};
+
+// The 32-bit view is a key of its own to the 64-bit Registry Editor: a hit in it is written,
+// deleted and put back there, and the key of the same name in the 64-bit view is not touched.
+TEST_F(RegFileWriterWin32Test, EachRegistryViewIsWrittenAndDeletedOnItsOwn) {
+  const std::wstring name = L"Halvexa view test " + std::to_wstring(::GetCurrentProcessId());
+  TViewKeys keys(name);
+  for (HKEY key : {keys.Native(), keys.Wow()}) {
+    test::SetRawValue(key, L"Hit", REG_SZ, Utf16Bytes(L"C:\\App"s + L'\0'));
+    test::SetRawValue(key, L"Keep", REG_DWORD, Dword(7));
+    UniqueRegKey sub;
+    HKEY created = nullptr;
+    ASSERT_EQ(::RegCreateKeyExW(key, L"Sub", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &created, nullptr), ERROR_SUCCESS);
+    sub.reset(created);
+    test::SetRawValue(sub.get(), L"", REG_BINARY, "\x01\x02"s);
+  }
+  auto hit = [&](TRegHitKind kind, const std::wstring& path, const std::wstring& value) {
+    auto made = std::make_unique<TRegHit>();
+    made->Kind = kind;
+    made->KeyPath = "HKEY_LOCAL_MACHINE\\" + Utf8(path);
+    made->ValueName = Utf8(value);
+    made->Rating = rrLeftover;
+    made->Checked = true;
+    FHits.push_back(std::move(made));
+  };
+  hit(hkKey, keys.Paths()[1], L"");
+  hit(hkValue, keys.Paths()[0], L"Hit");
+  const std::vector<std::string> native = test::ReadRegistryTree(keys.Native());
+  const std::vector<std::string> wow = test::ReadRegistryTree(keys.Wow());
+
+  EXPECT_EQ(WriteRegFiles(FHits, "view", FFiles.Backup, FFiles.Removal).Deletions, 2);
+  ImportWithRegedit(FFiles.Removal);
+  HKEY gone = nullptr;
+  EXPECT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, keys.Paths()[1].c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &gone),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(test::ReadRegistryTree(keys.Native()), Without(native, {}, {{"", "Hit"}}));
+
+  ImportWithRegedit(FFiles.Backup);
+  HKEY back = nullptr;
+  ASSERT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, keys.Paths()[1].c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &back),
+            ERROR_SUCCESS);
+  UniqueRegKey restored(back);
+  EXPECT_EQ(test::ReadRegistryTree(restored.get()), wow);
+  EXPECT_EQ(test::ReadRegistryTree(keys.Native()), native);
+}
+
+}  // namespace
+}  // namespace hx
