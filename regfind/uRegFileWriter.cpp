@@ -151,6 +151,12 @@ void WriteTree(TRegFileText& out, IRegistry& registry, TRegHandle key, const std
       out.Line();
       continue;
     }
+    if (KeyLevels(child) > kMaxKeyLevels) {
+      const std::string gap = "a link key inside it leads back into it (its keys go on past 512 levels)";
+      gaps.Add(gap, "Not backed up: " + gap + ".");
+      out.Line();
+      continue;
+    }
     TRegKey subkey;
     const int32_t code = TRegKey::Open(registry, key, subkeyName, kKeyRead, subkey);
     if (code == kErrorSuccess) {

@@ -330,3 +330,61 @@ TEST_F(RegFileWriterWin32Test, EachRegistryViewIsWrittenAndDeletedOnItsOwn) {
 
 }  // namespace
 }  // namespace hx
+
+namespace hx {
+namespace {
+
+// A link key that leads back to its parent, removed (itself, not what it leads to) at the end.
+class TLoopLink {
+public:
+  TLoopLink(HKEY parent, const std::wstring& parentPath) : FParent(parent) {
+    HKEY link = nullptr;
+    EXPECT_EQ(::RegCreateKeyExW(parent, L"Loop", 0, nullptr, REG_OPTION_CREATE_LINK | REG_OPTION_VOLATILE,
+                                KEY_ALL_ACCESS | KEY_CREATE_LINK, nullptr, &link, nullptr),
+              ERROR_SUCCESS);
+    UniqueRegKey guard(link);
+    const std::wstring target = L"\\Registry\\User\\" + test::Wide(CurrentUserSid()) + L"\\" + parentPath;
+    EXPECT_EQ(::RegSetValueExW(link, L"SymbolicLinkValue", 0, REG_LINK, reinterpret_cast<const BYTE*>(target.data()),
+                               static_cast<DWORD>(target.size() * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+  }
+  ~TLoopLink() {
+    HKEY link = nullptr;
+    if (::RegOpenKeyExW(FParent, L"Loop", REG_OPTION_OPEN_LINK, DELETE, &link) != ERROR_SUCCESS) return;
+    UniqueRegKey guard(link);
+    EXPECT_EQ(::RegDeleteKeyW(link, L""), ERROR_SUCCESS);
+  }
+
+private:
+  HKEY FParent;
+};
+
+// A link key inside a ticked key that leads back to it: writing the backup ends, and the key,
+// whose tree the backup cannot hold, is left out of the removal file.
+TEST_F(RegFileWriterWin32Test, ALinkBackIntoTheKeyEndsAndLeavesTheKeyOut) {
+  UniqueRegKey foo = FRoot.AddSubkey(L"Foo");
+  test::SetRawValue(foo.get(), L"v", REG_SZ, Utf16Bytes(L"1"s + L'\0'));
+  TLoopLink loop(foo.get(), FRoot.WidePath() + L"\\Foo");
+  HKEY through = nullptr;
+  ASSERT_EQ(::RegOpenKeyExW(foo.get(), L"Loop\\Loop", 0, KEY_READ, &through), ERROR_SUCCESS);
+  ::RegCloseKey(through);
+  AddHit(hkKey, L"Foo", L"", "Foo key.");
+
+  const TRegFileResult result = WriteRegFiles(FHits, "Foo", FFiles.Backup, FFiles.Removal);
+  EXPECT_EQ(result.Deletions, 0);
+  ASSERT_EQ(result.LeftOut.size(), 1u);
+  EXPECT_EQ(result.LeftOut[0].Reason, "a link key inside it leads back into it (its keys go on past 512 levels)");
+
+  // The search passes through the loop as far as the registry's depth allows, and ends.
+  TRegSearchOptions options;
+  options.Text = "HalvexaNoSuchWord";
+  options.InKeys = options.InValueNames = options.InData = true;
+  options.Roots = TRegSearchRoots{rsCurrentUser};
+  TRegHitList hits;
+  bool truncated = false;
+  SearchRegistry(options, hits, nullptr, truncated);
+  EXPECT_TRUE(hits.empty());
+}
+
+}  // namespace
+}  // namespace hx
