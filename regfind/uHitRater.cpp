@@ -1,7 +1,9 @@
 #include "regfind/uHitRater.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 
 #include "work/uWorker.h"
 #include "model/uPathPattern.h"
@@ -57,6 +59,9 @@ constexpr const char* kInternalReason = "Windows internal data.";
 constexpr const char* kInstallerReason =
     "Windows Installer's records. Editing them can stop other programs from repairing or uninstalling.";
 constexpr const char* kScheduleReason = "Scheduled task. Remove it in Task Scheduler instead.";
+constexpr const char* kFrameKeyReason =
+    "Part of the registry's own structure, which Windows and every program share. Remove the program's own keys "
+    "inside it instead.";
 constexpr const char* kPolicyReason = "Policy setting, usually set by Windows or an administrator.";
 
 struct TLeaveAloneRule {
@@ -414,7 +419,9 @@ const char* LeaveAloneReason(std::string_view KeyPath) {
 
 std::string CutAfterExtension(std::string_view Text) { return Utf16ToUtf8(CutAfterExtension16(Utf8ToUtf16(Text))); }
 
-bool IsProgramSettingsKey(std::string_view PatternPath) {
+namespace {
+
+std::vector<std::string_view> PathParts(std::string_view PatternPath) {
   std::vector<std::string_view> parts;
   for (std::size_t from = 0;;) {
     const std::size_t cut = PatternPath.find('\\', from);
@@ -422,6 +429,37 @@ bool IsProgramSettingsKey(std::string_view PatternPath) {
     if (cut == std::string_view::npos) break;
     from = cut + 1;
   }
+  return parts;
+}
+
+bool IsOneOf(std::string_view part, std::initializer_list<std::string_view> names) {
+  return std::find(names.begin(), names.end(), part) != names.end();
+}
+
+}  // namespace
+
+bool IsRegistryFrameKey(std::string_view PatternPath) {
+  std::vector<std::string_view> parts = PathParts(PatternPath);
+  // A user's hive starts below its SID.
+  const std::size_t hive = !parts.empty() && parts[0] == "hku" ? 2 : 1;
+  if (parts.size() <= hive + 1) return true;
+  std::vector<std::string_view> rest(parts.begin() + static_cast<std::ptrdiff_t>(hive), parts.end());
+  if (rest[0] != "software") return false;
+  rest.erase(rest.begin());
+  if (!rest.empty() && rest[0] == "wow6432node") rest.erase(rest.begin());
+  if (rest.size() >= 2 && rest[0] == "classes" && rest[1] == "wow6432node") rest.erase(rest.begin() + 1);
+  if (rest.size() == 1) return IsOneOf(rest[0], {"microsoft", "classes", "policies", "wow6432node"});
+  if (rest.size() == 2 && rest[0] == "classes")
+    return IsOneOf(rest[1], {"clsid", "wow6432node", "typelib", "interface", "appid", "*", "applications",
+                             "directory", "folder", "drive", "allfilesystemobjects", "systemfileassociations"});
+  if (rest.size() == 2 && rest[0] == "microsoft") return IsOneOf(rest[1], {"windows", "windows nt"});
+  if (rest.size() == 3 && rest[0] == "microsoft")
+    return IsOneOf(rest[1], {"windows", "windows nt"}) && rest[2] == "currentversion";
+  return rest.empty();
+}
+
+bool IsProgramSettingsKey(std::string_view PatternPath) {
+  const std::vector<std::string_view> parts = PathParts(PatternPath);
   std::size_t software = 0;
   while (software < 3 && software < parts.size() && parts[software] != "software") ++software;
   if (software >= 3 || software >= parts.size()) return false;
@@ -748,6 +786,12 @@ void TRater::Rate(TRegHit& Hit) {
     }
   }
 
+  // Deleting such a key would take every program's entries in it along: whatever its values
+  // show, it is never a leftover.
+  if (Hit.Kind == hkKey && IsRegistryFrameKey(patternPath)) {
+    SetRating(Hit, rrLeaveAlone, kFrameKeyReason);
+    return;
+  }
   if (AnyCovers(rules.History, patternPath)) {
     std::string reason =
         "Windows' own record of a program you ran or opened (Explorer, Start menu, tray icons, usage tracking). "

@@ -49,6 +49,10 @@ std::string CutAfterExtension(std::string_view Text);
 // A key directly under Software (or Software\WOW6432Node), one or two levels deep, outside the
 // Microsoft, Classes and Policies branches. Takes the short-root, lower-cased key path.
 bool IsProgramSettingsKey(std::string_view PatternPath);
+// A key that holds the entries of Windows and of many programs (a hive's top keys, Software
+// and its Microsoft, Classes, Policies and WOW6432Node, the registration roots inside Classes,
+// Windows' CurrentVersion keys): on the short-root, lower-cased path, as IsProgramSettingsKey.
+bool IsRegistryFrameKey(std::string_view PatternPath);
 
 // Why the rater leaves a key and everything below it alone, for the places Windows keeps for
 // itself (system configuration and services, Windows Installer's records, policies, Windows'

@@ -1,6 +1,7 @@
 #include "regfind/uRegFileWriter.h"
 
 #include <algorithm>
+#include <set>
 #include <unordered_map>
 #include <utility>
 
@@ -57,10 +58,22 @@ std::string ValueLabel(std::string_view name) {
   return name.empty() ? std::string("the default value") : "the value \"" + std::string(name) + "\"";
 }
 
+// The values a backup holds, by key path and name with ASCII letters folded: a value of which
+// only the letter case of another script differs counts as missing, which only keeps it.
+using TWrittenValues = std::set<std::pair<std::u16string, std::u16string>>;
+
+std::pair<std::u16string, std::u16string> ValueId(std::string_view keyPath, std::string_view name) {
+  return {AsciiUpperUnits(keyPath), AsciiUpperUnits(name)};
+}
+
 // What one key tree's backup lacks: the first gap in words, and how many there were.
 class TTreeGaps {
 public:
-  explicit TTreeGaps(TRegFileText& out) : FOut(out) {}
+  explicit TTreeGaps(TRegFileText& out, TWrittenValues* written = nullptr) : FOut(out), FWritten(written) {}
+
+  void Written(std::string_view keyPath, std::string_view name) {
+    if (FWritten) FWritten->insert(ValueId(keyPath, name));
+  }
 
   // The gap is also noted in the backup, where it happened.
   void Add(const std::string& gap, const std::string& comment) {
@@ -74,6 +87,7 @@ public:
 
 private:
   TRegFileText& FOut;
+  TWrittenValues* FWritten;
   std::string FFirst;
   int FCount = 0;
 };
@@ -107,6 +121,7 @@ void WriteTree(TRegFileText& out, IRegistry& registry, TRegHandle key, const std
       gaps.Add(gap, "Not backed up: " + gap + ".");
     } else if (code == kErrorSuccess) {
       out.Line(RegValueLine(valueName, type, data));
+      gaps.Written(path, valueName);
     } else if (code != kErrorFileNotFound) {  // a value deleted since the listing needs no backup
       const std::string gap = ValueLabel(valueName) + " of " + path + " could not be read " + ErrorText(code);
       gaps.Add(gap, "Not backed up: " + gap + ".");
@@ -136,6 +151,12 @@ void WriteTree(TRegFileText& out, IRegistry& registry, TRegHandle key, const std
       out.Line();
       continue;
     }
+    if (KeyLevels(child) > kMaxKeyLevels) {
+      const std::string gap = "a link key inside it leads back into it (its keys go on past 512 levels)";
+      gaps.Add(gap, "Not backed up: " + gap + ".");
+      out.Line();
+      continue;
+    }
     TRegKey subkey;
     const int32_t code = TRegKey::Open(registry, key, subkeyName, kKeyRead, subkey);
     if (code == kErrorSuccess) {
@@ -155,8 +176,10 @@ using TBackupGaps = std::unordered_map<const TRegHit*, std::string>;
 TBackupGaps WriteBackup(TRegFileText& out, const TRegHitList& hits, std::string_view searchText) {
   WriteHeader(out, kBackupTitle, searchText, {});
   TBackupGaps gaps;
+  TWrittenValues inTrees;
   TRegSections sections(out);
-  for (const TRegHit* hit : SelectHitsForFile(hits, false)) {
+  const std::vector<TRegHit*> chosen = SelectHitsForFile(hits, false);
+  for (const TRegHit* hit : chosen) {
     if (!IsSafeHit(*hit)) {
       gaps[hit] = "its name cannot be written safely to a .reg file";
       sections.Note(hit->KeyPath, {kUnsafeName + HitDescription(*hit)});
@@ -172,7 +195,7 @@ TBackupGaps WriteBackup(TRegFileText& out, const TRegHitList& hits, std::string_
     }
     if (hit->Kind == hkKey) {
       sections.Close();
-      TTreeGaps treeGaps(out);
+      TTreeGaps treeGaps(out, &inTrees);
       WriteTree(out, Registry(), key.Handle(), hit->KeyPath, treeGaps);
       if (const std::string reason = treeGaps.Reason(); !reason.empty()) gaps[hit] = reason;
       continue;
@@ -196,6 +219,13 @@ TBackupGaps WriteBackup(TRegFileText& out, const TRegHitList& hits, std::string_
     out.Line(RegValueLine(hit->ValueName, type, data));
   }
   sections.Close();
+  // A value inside a ticked key rated Leave alone is left to that key's tree here, but the
+  // removal file, which never deletes that key, deletes the value itself: only what the tree
+  // holds may be deleted.
+  for (const TRegHit* hit : SelectHitsForFile(hits, true))
+    if (hit->Kind == hkValue && std::find(chosen.begin(), chosen.end(), hit) == chosen.end() &&
+        inTrees.count(ValueId(hit->KeyPath, hit->ValueName)) == 0)
+      gaps[hit] = "the backup of the key it is in does not hold it";
   return gaps;
 }
 
@@ -344,16 +374,50 @@ void PlaceRegFiles(const std::vector<TRegFileBytes>& AFiles, bool AReplace) {
   std::vector<TTempFile> pending;
   pending.reserve(AFiles.size());
   for (const TRegFileBytes& file : AFiles) {
-    pending.emplace_back(file.Path, ".tmp");
+    // A name of its own: a file of the user's under a fixed temporary name would be
+    // overwritten and then deleted.
+    pending.push_back(TTempFile::Unique(file.Path));
     if (!WriteWholeFile(pending.back().Path(), file.Bytes))
-      throw Exception("The file " + file.Path + " could not be written.");
+      throw Exception("The file " + file.Path + " could not be written: " + LastFileError());
   }
-  for (TTempFile& file : pending) {
-    if (!file.Keep(AReplace)) {
-      if (!AReplace && FileExists(file.Target())) throw Exception("The file " + file.Target() + " already exists.");
-      throw Exception("The file " + file.Target() + " could not be written.");
+  // The files go into place together or not at all: a new backup beside an earlier removal
+  // file would not put back what that file removes, and the earlier backup would be gone. A
+  // file being replaced is first copied aside, to be put back when a later file fails.
+  struct TPlaced {
+    std::string Target;
+    std::string Earlier;  // the copy of the file it replaced; empty when there was none
+    bool Done = false;
+  };
+  std::vector<TPlaced> placed;
+  auto fail = [&](const std::string& message) {
+    std::string kept;
+    for (auto it = placed.rbegin(); it != placed.rend(); ++it) {
+      if (!it->Done) {
+        if (!it->Earlier.empty()) DeleteFileAt(it->Earlier);
+      } else if (it->Earlier.empty()) {
+        DeleteFileAt(it->Target);
+      } else if (!MoveFileReplacing(it->Earlier, it->Target)) {
+        kept += " The earlier " + it->Target + " is kept as " + it->Earlier + ".";
+      }
     }
+    throw Exception(message + kept);
+  };
+  for (TTempFile& file : pending) {
+    const std::string& target = file.Target();
+    if (DirectoryExists(target)) fail("The file " + target + " could not be written: a folder has that name.");
+    placed.push_back({target, "", false});
+    if (FileExists(target)) {
+      if (!AReplace) fail("The file " + target + " already exists.");
+      const std::string earlier = TTempFile::Unique(target).Path();
+      if (!CopyFileTo(target, earlier, true))
+        fail("The file " + target + " could not be replaced: " + LastFileError());
+      placed.back().Earlier = earlier;
+    }
+    if (!file.Keep(AReplace)) fail("The file " + target + " could not be written: " + LastFileError());
+    placed.back().Done = true;
   }
+  for (const TPlaced& file : placed)
+    if (!file.Earlier.empty()) DeleteFileAt(file.Earlier);
 }
 
 std::string RegQuote(std::string_view AText) {

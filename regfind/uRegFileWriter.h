@@ -47,8 +47,7 @@ struct TRegFileResult {
 // removal file, built from what the backup holds: a key whose tree, or a value whose data,
 // could not be backed up completely is not deleted but left out with a comment naming why.
 // Each file appears under its name only when it is complete; on any failure an hx::Exception
-// is raised and neither file was written, except that a backup already in place stays when
-// only the removal file's last step fails.
+// is raised and neither file was written (PlaceRegFiles).
 TRegFileResult WriteRegFiles(const TRegHitList& AHits, std::string_view ASearchText, const std::string& ABackupFile,
                              const std::string& ARemovalFile);
 
@@ -58,9 +57,10 @@ struct TRegFileBytes {
 };
 
 // Writes every file under a temporary name beside its own, and only once all of them are
-// complete moves each into place, in order, so that no half-written .reg file can ever be
-// imported. Without AReplace a file already standing under a name is never replaced: that
-// move fails. On failure an hx::Exception names the file; files already moved stay.
+// complete moves each into place, so that no half-written .reg file can ever be imported.
+// Without AReplace a file already standing under a name is never replaced. The files are
+// placed together or not at all: on failure an hx::Exception names the file and the cause,
+// and every name holds what it held before.
 void PlaceRegFiles(const std::vector<TRegFileBytes>& AFiles, bool AReplace);
 
 // --- Line builders.

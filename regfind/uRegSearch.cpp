@@ -1,5 +1,6 @@
 #include "regfind/uRegSearch.h"
 
+#include <algorithm>
 #include <mutex>
 #include <utility>
 
@@ -173,7 +174,7 @@ void TRegSearcher::WalkKey(TRegHandle Key, const std::string& Path) {
   for (const std::string& name : SubkeyNames(FRegistry, Key)) {
     if (FTruncated) return;
     std::string childPath = Path + '\\' + name;
-    if (IsSkippedKey(childPath)) continue;
+    if (IsSkippedKey(childPath) || KeyLevels(childPath) > kMaxKeyLevels) continue;
     TRegKey child;
     if (TRegKey::Open(FRegistry, Key, name, kKeyRead, child) != kErrorSuccess) continue;
     if (FOptions.InKeys && FMatcher.Matches(name)) {
@@ -325,6 +326,8 @@ std::string ReadStringValue(std::string_view Path, std::string_view Name) {
   while (!text.empty() && text.back() == '\0') text.pop_back();
   return text;
 }
+
+int KeyLevels(std::string_view Path) { return static_cast<int>(std::count(Path.begin(), Path.end(), '\\')); }
 
 bool IsTextType(uint32_t Type) {
   return Type == kRegSz || Type == kRegExpandSz || Type == kRegLink || Type == kRegMultiSz;

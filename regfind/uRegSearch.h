@@ -130,6 +130,11 @@ TDateTime KeyLastWrite(TRegHandle Key);
 // REG_SZ / REG_EXPAND_SZ text without its trailing NULs; empty for anything else.
 std::string ReadStringValue(std::string_view Path, std::string_view Name = {});
 bool IsTextType(uint32_t Type);
+// The registry nests keys at most 512 levels deep: a path that goes deeper runs through a link
+// key that leads back into itself, and following it would never end.
+inline constexpr int kMaxKeyLevels = 512;
+// The levels of a full path below its root (its backslashes).
+int KeyLevels(std::string_view Path);
 // Text longer than MaxChars UTF-16 units keeps its first MaxChars followed by "...".
 std::string ShortenText(std::string_view Text, std::size_t MaxChars);
 

@@ -54,18 +54,26 @@ bool ReadWholeFile(std::string_view path, std::string& bytes) {
   return true;
 }
 
+// Defined with LastFileError, which tells why a write failed as it does for a move.
+void NoteFileError(int AError);
+
 bool WriteWholeFile(std::string_view path, std::string_view bytes) {
+  auto failed = [] {
+    NoteFileError(errno);
+    return false;
+  };
   TFileDescriptor file(::open(std::string(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (file.Get() < 0) return false;
+  if (file.Get() < 0) return failed();
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::write(file.Get(), bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
+    if (n == 0) errno = ENOSPC;
+    if (n <= 0) return failed();
     done += static_cast<std::size_t>(n);
   }
-  if (::fsync(file.Get()) != 0) return false;
-  return file.Close();
+  if (::fsync(file.Get()) != 0) return failed();
+  return file.Close() || failed();
 }
 
 }  // namespace hx

@@ -150,6 +150,8 @@ bool IsReadOnlyFile(std::string_view path) {
   });
 }
 
+void NoteFileError(int AError) { tLastError = AError; }
+
 std::string LastFileError() {
   std::string text = std::generic_category().message(tLastError);
   if (!text.empty() && text.back() != '.') text += '.';

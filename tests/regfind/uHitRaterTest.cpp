@@ -119,6 +119,10 @@ struct TRatingCase {
   bool Locked = false;
 };
 
+const std::string kFrameReason =
+    "Part of the registry's own structure, which Windows and every program share. Remove the program's own keys "
+    "inside it instead.";
+
 TEST(HitRaterTest, EachRuleGivesItsRatingReasonTickAndProtection) {
   const auto none = [](TMachine&) {};
   const auto fooExe = [](TMachine& m) { m.Fs.AddFile(kFooExe); };
@@ -148,6 +152,17 @@ TEST(HitRaterTest, EachRuleGivesItsRatingReasonTickAndProtection) {
        hkKey, "HKEY_LOCAL_MACHINE\\SYSTEM\\CurrentControlSet\\Services\\FooCorpDrv", "", "", rrLeaveAlone,
        "Windows system configuration (services, drivers, devices). Remove the program with its own uninstaller or "
        "tools instead."},
+      // Keys that hold everyone's entries, however their values read: a gone path inside
+      // would otherwise make a hive's Software key a ticked leftover.
+      {"a hive's Software key", [](TMachine& m) { m.Reg.SetStringValue("HKEY_CURRENT_USER\\Software\\FooCorp", "Path", kFooExe); },
+       hkKey, "HKEY_CURRENT_USER\\Software", "", "", rrLeaveAlone, kFrameReason},
+      {"a top key of another user's hive", none, hkKey, "HKEY_USERS\\S-1-5-21-7\\Control Panel", "", "", rrLeaveAlone,
+       kFrameReason},
+      {"the 32-bit view's Microsoft key", none, hkKey, "HKEY_LOCAL_MACHINE\\SOFTWARE\\WOW6432Node\\Microsoft", "", "",
+       rrLeaveAlone, kFrameReason},
+      {"the classes' CLSID key", none, hkKey, kClsid, "", "", rrLeaveAlone, kFrameReason},
+      {"Windows' CurrentVersion key", none, hkKey,
+       "HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion", "", "", rrLeaveAlone, kFrameReason},
       {"installer records", none, hkValue,
        "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Installer\\UserData\\S-1-5-18\\Products\\"
        "1A\\InstallProperties",
@@ -348,6 +363,28 @@ TEST(HitRaterTest, PathStateTellsExistingGoneAndMissingDrive) {
       {"D:\\FooCorp\\x.exe", psDriveMissing},
   };
   for (const auto& [path, state] : cases) EXPECT_EQ(PathState(path), state) << path;
+}
+
+TEST(HitRaterTest, RegistryFrameKeys) {
+  const std::vector<std::pair<std::string, bool>> cases = {
+      {"hklm\\software", true},
+      {"hkcu\\environment", true},
+      {"hku\\s-1-5-21-7", true},
+      {"hku\\s-1-5-21-7\\software", true},
+      {"hklm\\software\\wow6432node", true},
+      {"hkcu\\software\\classes", true},
+      {"hklm\\software\\classes\\wow6432node\\clsid", true},
+      {"hklm\\software\\wow6432node\\classes\\typelib", true},
+      {"hklm\\software\\microsoft\\windows nt\\currentversion", true},
+      {"hkcu\\control panel\\desktop", false},
+      {"hkcu\\software\\vendor", false},
+      {"hku\\s-1-5-21-7\\software\\vendor", false},
+      {"hklm\\software\\classes\\foocorp.document", false},
+      {"hklm\\software\\classes\\clsid\\{g1}", false},
+      {"hkcu\\software\\microsoft\\windows\\currentversion\\run", false},
+      {"hkcu\\software\\microsoft\\foocorp", false},
+  };
+  for (const auto& [path, expected] : cases) EXPECT_EQ(IsRegistryFrameKey(path), expected) << path;
 }
 
 TEST(HitRaterTest, ProgramSettingsKeys) {

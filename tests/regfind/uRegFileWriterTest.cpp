@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -480,6 +481,88 @@ TEST_F(RegFileWriterTest, HardNamesAndValuesComeBackExactlyOrAreLeftOut) {
 
   ASSERT_TRUE(test::ImportRegFile(test::ReadFileBytes(names.Backup), FRegistry, error)) << error;
   EXPECT_EQ(test::RegistryTree(FRegistry, root), before);
+}
+
+// A ticked key rated Leave alone is backed up but never deleted, so a ticked value inside it is
+// deleted on its own: only when the key's tree in the backup holds it (an odd-length string or
+// a name that cannot be written is not held).
+TEST_F(RegFileWriterTest, AValueInsideAKeyLeftAloneIsDeletedOnlyWhenTheKeyBackupHoldsIt) {
+  FSystem.UserSid.clear();  // the fake's HKEY_USERS does not mirror HKEY_CURRENT_USER
+  const std::string shared = kCu + "Shared";
+  const std::string lineBreak = "Line\r\nBreak";
+  FRegistry.SetStringValue(shared, "Plain", "1");
+  FRegistry.SetValueBytes(shared, "Odd", kRegSz, {0x41, 0, 0x42});
+  FRegistry.SetStringValue(shared, lineBreak, "2");
+  FRegistry.SetStringValue(shared + "\\Sub", "Deep", "3");
+  FRegistry.SetValueBytes(shared + "\\Sub", "Odd", kRegSz, {0x43});
+  Add(Hit(hkKey, shared, "", rrLeaveAlone, "Shared."));
+  for (const std::string& name : {"Plain"s, "Odd"s, lineBreak}) Add(Hit(hkValue, shared, name, rrLeftover, "Value."));
+  Add(Hit(hkValue, shared + "\\Sub", "Deep", rrLeftover, "Deep value."));
+  Add(Hit(hkValue, shared + "\\Sub", "Odd", rrLeftover, "Deep odd value."));
+  const std::vector<std::string> before = test::RegistryTree(FRegistry, shared);
+
+  const TRegFileNames names = RegFilePair(FFolder / "Shared.reg", true);
+  const TRegFileResult result = WriteRegFiles(FHits, "Shared", names.Backup, names.Removal);
+  std::vector<std::string> leftOut;
+  for (const TRegLeftOut& entry : result.LeftOut) leftOut.push_back(entry.Entry + " | " + entry.Reason);
+  const std::string why = " | the backup of the key it is in does not hold it";
+  EXPECT_EQ(leftOut, (std::vector<std::string>{"[" + shared + "] \"Odd\"" + why,
+                                               "[" + shared + "] \"Line  Break\"" + why,
+                                               "[" + shared + "\\Sub] \"Odd\"" + why}));
+  EXPECT_EQ(result.Deletions, 2);
+
+  std::string error;
+  ASSERT_TRUE(test::ImportRegFile(test::ReadFileBytes(names.Removal), FRegistry, error)) << error;
+  uint32_t type = 0;
+  std::vector<uint8_t> data;
+  EXPECT_FALSE(FRegistry.GetValue(shared, "Plain", type, data));
+  EXPECT_FALSE(FRegistry.GetValue(shared + "\\Sub", "Deep", type, data));
+  EXPECT_TRUE(FRegistry.GetValue(shared, "Odd", type, data));
+  EXPECT_TRUE(FRegistry.GetValue(shared, lineBreak, type, data));
+  EXPECT_TRUE(FRegistry.GetValue(shared + "\\Sub", "Odd", type, data));
+  ASSERT_TRUE(test::ImportRegFile(test::ReadFileBytes(names.Backup), FRegistry, error)) << error;
+  EXPECT_EQ(test::RegistryTree(FRegistry, shared), before);
+}
+
+// Writing the pair never costs the user a file: one under the name a temporary file would
+// take stays, and when one of the pair cannot be placed the earlier pair stays as it was, so
+// that an earlier removal file is never left beside a backup that does not undo it.
+TEST_F(RegFileWriterTest, AFailedWriteKeepsTheEarlierPairAndTheUsersFiles) {
+  FRegistry.SetStringValue(kCu + "Foo", "a", "1");
+  Add(Hit(hkKey, kCu + "Foo", "", rrLeftover, "Foo."));
+  const TRegFileNames names = RegFilePair(FFolder / "Foo.reg", true);
+  test::WriteFileBytes(names.Backup + ".tmp", "notes");
+  test::WriteFileBytes(names.Removal + ".tmp", "more notes");
+  EXPECT_EQ(WriteRegFiles(FHits, "Foo", names.Backup, names.Removal).Deletions, 1);
+  EXPECT_EQ(test::ReadFileBytes(names.Backup + ".tmp"), "notes");
+  EXPECT_EQ(test::ReadFileBytes(names.Removal + ".tmp"), "more notes");
+
+  test::WriteFileBytes(names.Backup, "earlier backup");
+  DeleteFileAt(names.Removal);
+  ASSERT_TRUE(ForceDirectories(names.Removal));
+  try {
+    WriteRegFiles(FHits, "Foo", names.Backup, names.Removal);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(std::string(e.what()), "The file " + names.Removal + " could not be written: a folder has that name.");
+  }
+  EXPECT_EQ(test::ReadFileBytes(names.Backup), "earlier backup");
+
+  // The cause in the system's words follows the file's name.
+  const std::string missing = FFolder / "missing";
+  const std::string inMissing = missing + missing.substr(FFolder.Path().size(), 1) + "Foo - backup.reg";
+  try {
+    WriteRegFiles(FHits, "Foo", inMissing, "");
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    const std::string start = "The file " + inMissing + " could not be written: ";
+    EXPECT_EQ(std::string(e.what()).substr(0, start.size()), start);
+    EXPECT_GT(std::string(e.what()).size(), start.size() + 3) << e.what();
+  }
+  EXPECT_FALSE(DirectoryExists(missing));
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(FFolder.Path())) ++entries;
+  EXPECT_EQ(entries, 4u);  // the earlier backup, the folder and the two notes
 }
 
 TEST(RegFileLines, QuotesNamesAndStrings) {

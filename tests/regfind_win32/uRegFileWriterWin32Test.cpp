@@ -254,3 +254,137 @@ TEST_F(RegFileWriterWin32Test, HardNamesAndValuesComeBackExactlyOrAreLeftOut) {
 
 }  // namespace
 }  // namespace hx
+
+namespace hx {
+namespace {
+
+// A key of one name in the 64-bit view and in the 32-bit one (WOW6432Node), deleted with
+// everything below it when the test ends.
+class TViewKeys {
+public:
+  explicit TViewKeys(const std::wstring& name) : FName(name) {
+    for (const std::wstring& path : Paths()) {
+      HKEY key = nullptr;
+      EXPECT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | KEY_WOW64_64KEY,
+                                  nullptr, &key, nullptr),
+                ERROR_SUCCESS);
+      FKeys.emplace_back(key);
+    }
+  }
+  ~TViewKeys() {
+    FKeys.clear();
+    for (const std::wstring& path : Paths()) ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, path.c_str());
+  }
+  std::vector<std::wstring> Paths() const { return {L"Software\\" + FName, L"Software\\WOW6432Node\\" + FName}; }
+  HKEY Native() const { return FKeys[0].get(); }
+  HKEY Wow() const { return FKeys[1].get(); }
+
+private:
+  std::wstring FName;
+  std::vector<UniqueRegKey> FKeys;
+};
+
+// The 32-bit view is a key of its own to the 64-bit Registry Editor: a hit in it is written,
+// deleted and put back there, and the key of the same name in the 64-bit view is not touched.
+TEST_F(RegFileWriterWin32Test, EachRegistryViewIsWrittenAndDeletedOnItsOwn) {
+  const std::wstring name = L"Halvexa view test " + std::to_wstring(::GetCurrentProcessId());
+  TViewKeys keys(name);
+  for (HKEY key : {keys.Native(), keys.Wow()}) {
+    test::SetRawValue(key, L"Hit", REG_SZ, Utf16Bytes(L"C:\\App"s + L'\0'));
+    test::SetRawValue(key, L"Keep", REG_DWORD, Dword(7));
+    UniqueRegKey sub;
+    HKEY created = nullptr;
+    ASSERT_EQ(::RegCreateKeyExW(key, L"Sub", 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &created, nullptr), ERROR_SUCCESS);
+    sub.reset(created);
+    test::SetRawValue(sub.get(), L"", REG_BINARY, "\x01\x02"s);
+  }
+  auto hit = [&](TRegHitKind kind, const std::wstring& path, const std::wstring& value) {
+    auto made = std::make_unique<TRegHit>();
+    made->Kind = kind;
+    made->KeyPath = "HKEY_LOCAL_MACHINE\\" + Utf8(path);
+    made->ValueName = Utf8(value);
+    made->Rating = rrLeftover;
+    made->Checked = true;
+    FHits.push_back(std::move(made));
+  };
+  hit(hkKey, keys.Paths()[1], L"");
+  hit(hkValue, keys.Paths()[0], L"Hit");
+  const std::vector<std::string> native = test::ReadRegistryTree(keys.Native());
+  const std::vector<std::string> wow = test::ReadRegistryTree(keys.Wow());
+
+  EXPECT_EQ(WriteRegFiles(FHits, "view", FFiles.Backup, FFiles.Removal).Deletions, 2);
+  ImportWithRegedit(FFiles.Removal);
+  HKEY gone = nullptr;
+  EXPECT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, keys.Paths()[1].c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &gone),
+            ERROR_FILE_NOT_FOUND);
+  EXPECT_EQ(test::ReadRegistryTree(keys.Native()), Without(native, {}, {{"", "Hit"}}));
+
+  ImportWithRegedit(FFiles.Backup);
+  HKEY back = nullptr;
+  ASSERT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, keys.Paths()[1].c_str(), 0, KEY_READ | KEY_WOW64_64KEY, &back),
+            ERROR_SUCCESS);
+  UniqueRegKey restored(back);
+  EXPECT_EQ(test::ReadRegistryTree(restored.get()), wow);
+  EXPECT_EQ(test::ReadRegistryTree(keys.Native()), native);
+}
+
+}  // namespace
+}  // namespace hx
+
+namespace hx {
+namespace {
+
+// A link key that leads back to its parent, removed (itself, not what it leads to) at the end.
+class TLoopLink {
+public:
+  TLoopLink(HKEY parent, const std::wstring& parentPath) : FParent(parent) {
+    HKEY link = nullptr;
+    EXPECT_EQ(::RegCreateKeyExW(parent, L"Loop", 0, nullptr, REG_OPTION_CREATE_LINK | REG_OPTION_VOLATILE,
+                                KEY_ALL_ACCESS | KEY_CREATE_LINK, nullptr, &link, nullptr),
+              ERROR_SUCCESS);
+    UniqueRegKey guard(link);
+    const std::wstring target = L"\\Registry\\User\\" + test::Wide(CurrentUserSid()) + L"\\" + parentPath;
+    EXPECT_EQ(::RegSetValueExW(link, L"SymbolicLinkValue", 0, REG_LINK, reinterpret_cast<const BYTE*>(target.data()),
+                               static_cast<DWORD>(target.size() * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+  }
+  ~TLoopLink() {
+    HKEY link = nullptr;
+    if (::RegOpenKeyExW(FParent, L"Loop", REG_OPTION_OPEN_LINK, DELETE, &link) != ERROR_SUCCESS) return;
+    UniqueRegKey guard(link);
+    EXPECT_EQ(::RegDeleteKeyW(link, L""), ERROR_SUCCESS);
+  }
+
+private:
+  HKEY FParent;
+};
+
+// A link key inside a ticked key that leads back to it: writing the backup ends, and the key,
+// whose tree the backup cannot hold, is left out of the removal file.
+TEST_F(RegFileWriterWin32Test, ALinkBackIntoTheKeyEndsAndLeavesTheKeyOut) {
+  UniqueRegKey foo = FRoot.AddSubkey(L"Foo");
+  test::SetRawValue(foo.get(), L"v", REG_SZ, Utf16Bytes(L"1"s + L'\0'));
+  TLoopLink loop(foo.get(), FRoot.WidePath() + L"\\Foo");
+  HKEY through = nullptr;
+  ASSERT_EQ(::RegOpenKeyExW(foo.get(), L"Loop\\Loop", 0, KEY_READ, &through), ERROR_SUCCESS);
+  ::RegCloseKey(through);
+  AddHit(hkKey, L"Foo", L"", "Foo key.");
+
+  const TRegFileResult result = WriteRegFiles(FHits, "Foo", FFiles.Backup, FFiles.Removal);
+  EXPECT_EQ(result.Deletions, 0);
+  ASSERT_EQ(result.LeftOut.size(), 1u);
+  EXPECT_EQ(result.LeftOut[0].Reason, "a link key inside it leads back into it (its keys go on past 512 levels)");
+
+  // The search passes through the loop as far as the registry's depth allows, and ends.
+  TRegSearchOptions options;
+  options.Text = "HalvexaNoSuchWord";
+  options.InKeys = options.InValueNames = options.InData = true;
+  options.Roots = TRegSearchRoots{rsCurrentUser};
+  TRegHitList hits;
+  bool truncated = false;
+  SearchRegistry(options, hits, nullptr, truncated);
+  EXPECT_TRUE(hits.empty());
+}
+
+}  // namespace
+}  // namespace hx
