@@ -208,7 +208,8 @@ TEST(ScanRegistryWin32Test, ACaptureOfHklmGivesTheRowsOfTheWalkThatReadsEachValu
 // On the real registry too, readers ahead of the walk give the rows and warnings of the walk
 // alone, in its order: a key nobody may open, enumerations that fail part-way (Perflib), keys
 // 120 levels deep and values of every type and size. HKLM, where the tree goes, is the root no
-// other test program changes while this one runs, apart from what Wine's display driver rewrites.
+// other test program changes while this one runs (they hold the "hklm" lock of CTest), apart from
+// what Wine's display driver rewrites.
 TEST(ScanRegistryWin32Test, AnyNumberOfReadersGivesTheRowsOfTheWalkAlone) {
   const std::wstring name = L"Software\\HalvexaReaders" + std::to_wstring(::GetCurrentProcessId());
   UniqueRegKey base;
