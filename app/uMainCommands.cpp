@@ -67,7 +67,8 @@ void TfrmMain::ViewSnapshotClick() {
 
 void TfrmMain::PropertiesClick() {
   if (const TSnapshotMeta* selected = SelectedSnapshot())
-    MessageDlg(selected->ToSummaryText(), gui::mtInformation, gui::mbOk);
+    // A message box ends its text at a NUL, which would hide every line after a name holding one.
+    MessageDlg(ShowNulCharacters(selected->ToSummaryText()), gui::mtInformation, gui::mbOk);
 }
 
 void TfrmMain::GroupSnapshotsClick() {

@@ -124,6 +124,13 @@ std::u16string Utf8ToUtf16(std::string_view text) {
   return result;
 }
 
+std::string_view Utf8Prefix(std::string_view text, std::size_t limit) {
+  if (text.size() <= limit) return text;
+  std::size_t end = limit;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
 std::size_t Utf16Length(std::string_view text) {
   std::size_t count = 0;
   DecodeWtf8(text, [&count](char16_t) { ++count; });

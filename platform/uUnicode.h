@@ -36,6 +36,9 @@ void AppendUtf8(char32_t codePoint, std::string& out);
 // The number of UTF-16 code units the text occupies: "characters" as the system counts them.
 std::size_t Utf16Length(std::string_view text);
 
+// The text's first bytes up to limit, cut between characters (never inside a multi-byte one).
+std::string_view Utf8Prefix(std::string_view text, std::size_t limit);
+
 // The simple (one unit to one unit) Unicode upper-case mapping of a UTF-16 code unit;
 // surrogates and units without a mapping are returned unchanged.
 char16_t SimpleUpperCase(char16_t unit);

@@ -80,6 +80,11 @@ std::string ExplainPathShape(const std::string& path, const std::string& folder)
 
 }  // namespace
 
+std::string MessageNamingFile(const std::string& path, const std::exception& error) {
+  if (dynamic_cast<const ESnapshotFileError*>(&error)) return error.what();
+  return path + ": " + error.what();
+}
+
 std::string ExplainOpenFailure(const std::string& path, bool writing, int systemCode, std::string_view detail) {
   const std::string folder = ExtractFileDir(path);
   std::string shape = ExplainPathShape(path, folder);

@@ -1,6 +1,7 @@
 #pragma once
 // Plain-words explanations of why a snapshot file or its folder could not be opened or made,
 // each naming the path, for the cases SQLite only calls "unable to open database file".
+#include <exception>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,9 @@ public:
 private:
   std::string FPath;
 };
+
+// The error's message, preceded by "path: " unless the error names the file already.
+std::string MessageNamingFile(const std::string& path, const std::exception& error);
 
 // Why the file at path could not be opened (writing: created) by SQLite. systemCode is the
 // operating system's error if known; detail is the database engine's message, used when no

@@ -6,6 +6,7 @@
 
 #include "model/uErrors.h"
 #include "model/uUtil.h"
+#include "snapshot/uSnapshotSchema.h"
 #include "snapshot/uSnapshotStore.h"
 
 namespace hx {
@@ -256,9 +257,23 @@ std::string KeyedPageSql(TViewCategory ACategory, std::string_view ASearch, TPag
 TSnapshotBrowser::TSnapshotBrowser(const std::string& APath) : FConn(OpenSnapshotReadOnly(APath)) {
   try {
     RequireSnapshotTables(FConn, "main", APath, {"reg_keys", "reg_values", "files", "objects", "warnings"});
+    RefuseNewerVersion(APath);
   } catch (const ESqliteError& e) {
     throw ESnapshotFileError(APath, APath + " could not be read: " + e.Message() + ".");
   }
+}
+
+// The tables of a newer version may mean something else. Pages never need the meta row, so one
+// that is missing or spoilt is left alone, as it was before the version was looked at.
+void TSnapshotBrowser::RefuseNewerVersion(const std::string& APath) {
+  try {
+    RequireSnapshotTables(FConn, "main", APath, {"meta"});
+  } catch (const ESnapshotFileError&) {
+    return;
+  }
+  TSqliteStatement query = FConn.Prepare("SELECT schema_version FROM meta LIMIT 1");
+  if (query.Step() && query.ColumnInt64(0) > kSnapshotSchemaVersion)
+    throw ESnapshotFileError(APath, APath + ": This snapshot was created by a newer version of Halvexa.");
 }
 
 int64_t TSnapshotBrowser::Count(TViewCategory ACategory, std::string_view ASearch) {

@@ -57,6 +57,7 @@ public:
                      int64_t AOffset, int64_t ALimit, TKeyedPage& APage);
 
 private:
+  void RefuseNewerVersion(const std::string& APath);
   TSqliteConnection FConn;
 };
 

@@ -5,6 +5,8 @@
 
 #include "model/uErrors.h"
 #include "model/uUtil.h"
+#include "platform/uUnicode.h"
+#include "snapshot/uSnapshotFileErrors.h"
 
 namespace hx {
 
@@ -48,10 +50,16 @@ void TViewSnapshotModel::Open(const std::string& APath) {
   FFailure.clear();
   FTotalRows = 0;
   FPageIndex = 0;
-  auto browser = std::make_unique<TSnapshotBrowser>(APath);
+  std::unique_ptr<TSnapshotBrowser> browser;
   std::array<int64_t, kViewCategoryCount> counts{};
-  for (int category = 0; category < kViewCategoryCount; ++category)
-    counts[static_cast<std::size_t>(category)] = browser->Count(static_cast<TViewCategory>(category), "");
+  try {
+    browser = std::make_unique<TSnapshotBrowser>(APath);
+    for (int category = 0; category < kViewCategoryCount; ++category)
+      counts[static_cast<std::size_t>(category)] = browser->Count(static_cast<TViewCategory>(category), "");
+  } catch (const std::exception& e) {
+    throw ESnapshotFileError(APath, MessageNamingFile(APath, e));
+  }
+  FPath = APath;
   FCounts = counts;
   FCategory = StartCategory(counts);
   FColumns = CategoryColumns(FCategory);
@@ -78,7 +86,7 @@ void TViewSnapshotModel::Refresh(TViewCategory ACategory, std::string_view ASear
   } catch (const std::exception& e) {
     FTotalRows = 0;
     FPageFailed = true;
-    FFailure = CountFailureText(e.what());
+    FFailure = CountFailureText(MessageNamingFile(FPath, e));
     return;
   }
   LoadPage(0, psOffset, TPageKey());
@@ -117,7 +125,7 @@ void TViewSnapshotModel::LoadPage(int64_t APageIndex, TPageStart AStart, const T
   } catch (const std::exception& e) {
     ClearPage();
     FPageFailed = true;
-    FFailure = PageFailureText(e.what());
+    FFailure = PageFailureText(MessageNamingFile(FPath, e));
   }
 }
 
@@ -136,8 +144,14 @@ std::string TViewSnapshotModel::DetailText(int64_t ARow) const {
   if (ARow >= 0 && ARow < static_cast<int64_t>(FPage.Rows.size())) {
     const TPageRow& row = FPage.Rows[static_cast<std::size_t>(ARow)];
     std::string text;
-    for (std::size_t column = 0; column < FColumns.size() && column < row.size(); ++column)
-      text += FColumns[column] + ": " + row[column] + "\r\n";
+    for (std::size_t column = 0; column < FColumns.size() && column < row.size(); ++column) {
+      const std::string_view shown = Utf8Prefix(row[column], kViewDetailFieldLimit);
+      text += FColumns[column] + ": ";
+      text += shown;
+      if (shown.size() < row[column].size())
+        text += Format(" ... (%zu more bytes not shown)", row[column].size() - shown.size());
+      text += "\r\n";
+    }
     return text;
   }
   if (!FFailure.empty()) return FFailure;

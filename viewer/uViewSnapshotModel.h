@@ -15,6 +15,9 @@
 namespace hx {
 
 inline constexpr int64_t kViewPageSize = 500;
+// The most of one field the record pane shows: an edit control takes a minute to lay out a
+// value of 100 MB, and nobody reads that far in it.
+inline constexpr std::size_t kViewDetailFieldLimit = 65536;
 
 // The tree's top nodes and the categories under each, in the order shown.
 struct TViewTreeGroup {
@@ -76,6 +79,7 @@ private:
   void LoadPage(int64_t APageIndex, TPageStart AStart, const TPageKey& AKey);
   void ClearPage();
 
+  std::string FPath;
   std::unique_ptr<TSnapshotBrowser> FBrowser;
   std::array<int64_t, kViewCategoryCount> FCounts{};
   TViewCategory FCategory = vcFiles;

@@ -14,6 +14,7 @@
 #include "model/uUtil.h"
 #include "platform/uFileSystemApi.h"
 #include "platform/uPlatform.h"
+#include "platform/uUnicode.h"
 
 namespace hx {
 
@@ -29,12 +30,7 @@ constexpr TColor kKindText[] = {RgbHex(0x2E8B57), RgbHex(0xC0392B), RgbHex(0xB97
 // lone surrogate or a multi-byte character is never split; the ellipsis still shows.
 constexpr std::size_t kCellTextLimit = 2048;
 
-std::string_view CellText(std::string_view text) {
-  if (text.size() <= kCellTextLimit) return text;
-  std::size_t end = kCellTextLimit;
-  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
-  return text.substr(0, end);
-}
+std::string_view CellText(std::string_view text) { return Utf8Prefix(text, kCellTextLimit); }
 
 gui::TLabel* SectionLabel(gui::TWinControl* parent, std::string_view text, int left, int top) {
   return MakeLabel(parent, text, left, top, 8, clUiDarkTeal, gui::fsBold);

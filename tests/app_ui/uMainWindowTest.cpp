@@ -32,6 +32,7 @@
 #include "platform/uSystemApi.h"
 #include "platform/win32/uWin32Text.h"
 #include "tests/gui/uGuiFixtures.h"
+#include "tests/support/uHardInputs.h"
 #include "uMainFixture.h"
 
 namespace hx {
@@ -659,6 +660,28 @@ TEST_F(MainWindow, AScreenReaderFindsAndPressesTheRibbon) {
   EXPECT_TRUE(PumpUntil([&] { return form.ActiveTab() == 1; }));
   EXPECT_EQ(find(L"Refresh List").second, ROLE_SYSTEM_PUSHBUTTON);
   object->Release();
+}
+
+// Snapshot Properties of snapshots named with hard texts: the box is handed every line (a
+// message box ends its text at a NUL), and the names are shown as they are otherwise.
+TEST_F(MainWindow, PropertiesShowEveryLineWhateverTheNames) {
+  const std::vector<test::THardName>& names = test::HardNames();
+  for (int index = 0; index < static_cast<int>(names.size()); ++index) {
+    const std::string& text = names[static_cast<std::size_t>(index)].Text;
+    BuildSnapshot(FFolder, {Format("h%02d.hxsnap", index), text, text, {2026, 3, 1, 8, index}, test::SampleContent()});
+  }
+  TfrmMain& form = Open();
+  ASSERT_EQ(form.SnapshotsList().ItemCount(), static_cast<int>(names.size()));
+  for (int item = 0; item < form.SnapshotsList().ItemCount(); ++item) {
+    Select({item});
+    const TSnapshotMeta& selected = *form.SelectedSnapshot();
+    SCOPED_TRACE(selected.FilePath);
+    FDialogs.Messages.clear();
+    form.PropertiesClick();
+    ASSERT_EQ(FDialogs.Messages.size(), 1u);
+    EXPECT_EQ(FDialogs.Messages[0].Text, ShowNulCharacters(selected.ToSummaryText()));
+    EXPECT_EQ(FDialogs.Messages[0].Text.find('\0'), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -280,6 +280,19 @@ TEST_F(SnapshotBrowserTest, FilesThatAreNotSnapshots) {
     EXPECT_EQ(e.Message(), empty + " is not a Halvexa snapshot: it has no table reg_keys.");
   }
   EXPECT_EQ(ReadFileBytes(empty), "");
+
+  // Every table in place, but written by a newer version: refused as every other reader does.
+  const std::string newer = *FFolder / "newer.hxsnap";
+  WriteFileBytes(newer, ReadFileBytes(FPath));
+  TSqliteConnection(newer, TSqliteConnection::omCreate).Exec("UPDATE meta SET schema_version = 2;");
+  const std::string bytes = ReadFileBytes(newer);
+  try {
+    TSnapshotBrowser browser(newer);
+    FAIL() << "a newer snapshot opened";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), newer + ": This snapshot was created by a newer version of Halvexa.");
+  }
+  EXPECT_EQ(ReadFileBytes(newer), bytes);
 }
 
 }  // namespace

@@ -277,23 +277,40 @@ TEST_F(ViewSnapshotModelTest, FailuresAfterOpeningLeaveTheModelUsable) {
   EXPECT_FALSE(model.CanPrevious());
   EXPECT_EQ(model.DetailText(0).rfind("Could not load records for this page.\r\n\r\n", 0), 0u) << model.DetailText(0);
   EXPECT_NE(model.DetailText(0).find("attrs"), std::string::npos);
+  EXPECT_NE(model.DetailText(0).find(path + ": "), std::string::npos) << "names the file";
 
   model.Refresh(vcPrograms, "x");
   EXPECT_EQ(model.TotalRows(), 0);
   EXPECT_EQ(model.PageLabel(), "0 rows");
-  EXPECT_EQ(model.DetailText(0).rfind("Could not read this category.\r\n\r\n", 0), 0u) << model.DetailText(0);
+  EXPECT_EQ(model.DetailText(0).rfind("Could not read this category.\r\n\r\n" + path + ": ", 0), 0u)
+      << model.DetailText(0);
 
   model.Refresh(vcRegKeys, "");
   EXPECT_EQ(model.PageLabel(), "1 - 2 of 2");
   EXPECT_TRUE(model.Failure().empty());
 }
 
+// Each failure names the file: the window's box and pane show only the snapshot's name.
 TEST_F(ViewSnapshotModelTest, FilesThatCannotBeOpened) {
   const std::string corrupt = FFolder / "corrupt.hxsnap";
   WriteFileBytes(corrupt, std::string(8192, 'x'));
-  for (const std::string& path : {corrupt, FFolder / "vanished.hxsnap"}) {
+  // Cut short by a copy that failed, and damaged past its schema: the second one opens, and
+  // fails when its files are counted.
+  const std::string truncated = Make("truncated.hxsnap", {.Files = 2000});
+  const std::string damaged = Make("damaged.hxsnap", {.Files = 2000});
+  {
+    const std::string whole = test::ReadFileBytes(truncated);
+    WriteFileBytes(truncated, whole.substr(0, whole.size() / 2));
+    WriteFileBytes(damaged, whole.substr(0, whole.size() / 2) + std::string(whole.size() - whole.size() / 2, 'x'));
+  }
+  for (const std::string& path : {corrupt, truncated, damaged, FFolder / "vanished.hxsnap"}) {
     TViewSnapshotModel model;
-    EXPECT_THROW(model.Open(path), std::exception) << path;
+    try {
+      model.Open(path);
+      ADD_FAILURE() << path << " opened";
+    } catch (const std::exception& e) {
+      EXPECT_NE(std::string(e.what()).find(path), std::string::npos) << e.what();
+    }
     EXPECT_FALSE(model.IsOpen());
     model.Refresh(vcFiles, "");  // nothing to read: harmless
     EXPECT_EQ(model.PageLabel(), "0 rows");

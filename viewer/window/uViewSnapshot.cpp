@@ -206,9 +206,10 @@ void TfrmViewSnapshot::FirstShow() {
     ShowFailure("No snapshot was selected.");
     return;
   }
-  SetCaption("View snapshot - " + FSnapshot->Name);
-  FNameLabel->SetCaption(FSnapshot->Name);
-  FMetaLabel->SetCaption(SnapshotMetaLine(*FSnapshot));
+  // A window text ends at a NUL: the names show one as its symbol, as the record pane does.
+  SetCaption("View snapshot - " + ShowNulCharacters(FSnapshot->Name));
+  FNameLabel->SetCaption(ShowNulCharacters(FSnapshot->Name));
+  FMetaLabel->SetCaption(ShowNulCharacters(SnapshotMetaLine(*FSnapshot)));
   try {
     gui::TWaitCursor wait;
     FModel.Open(FSnapshot->FilePath);

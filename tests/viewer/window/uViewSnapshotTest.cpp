@@ -205,6 +205,7 @@ TEST_F(ViewSnapshotWindow, FilesThatCannotBeOpenedLeaveTheWindowUsable) {
     EXPECT_EQ(boxes[0].Type, gui::mtError);
     EXPECT_EQ(text.rfind("The snapshot could not be opened.\r\n\r\n", 0), 0u) << text;
     EXPECT_GT(text.size(), std::string("The snapshot could not be opened.\r\n\r\n").size()) << "with the cause";
+    EXPECT_NE(text.find(meta->FilePath), std::string::npos) << "names the file: " << text;
     const std::string memo = form->DetailMemo().Text();
     EXPECT_EQ(form->Tree().Count(), 0);
     EXPECT_EQ(Pager(*form), "0 rows");
@@ -306,6 +307,47 @@ TEST_F(ViewSnapshotWindow, HardTextsAreShownAsData) {
     ::SendMessageW(form->DetailMemo().Handle(), WM_COPY, 0, 0);
     EXPECT_EQ(gui::ClipboardText(), expected) << row;
   }
+}
+
+// The header's names come from the file: one holding a NUL is shown whole (a window text would
+// end there), and however hard the names, viewing, searching and paging change no byte of it.
+TEST_F(ViewSnapshotWindow, HardNamesInTheHeaderAreShownWholeAndTheFileIsLeftAlone) {
+  TSnapshotMeta meta = Make("names.hxsnap", {.Files = 501, .Registry = true});
+  const std::string bytes = test::ReadFileBytes(meta.FilePath);
+  for (const test::THardName& name : test::HardNames()) {
+    SCOPED_TRACE(name.Label);
+    meta.Name = name.Text;
+    meta.ComputerName = name.Text;
+    auto form = Show(&meta);
+    EXPECT_EQ(form->Caption(), "View snapshot - " + ShowNulCharacters(name.Text));
+    EXPECT_EQ(form->NameLabel().Caption(), ShowNulCharacters(name.Text));
+    EXPECT_EQ(form->MetaLabel().Caption(), ShowNulCharacters(SnapshotMetaLine(meta)));
+    ClickButton(form->NextButton());
+    EXPECT_EQ(Pager(*form), "501 - 501 of 501 [prev]");
+    Search(*form, name.Text);
+    form.reset();
+    ASSERT_EQ(test::ReadFileBytes(meta.FilePath), bytes);
+  }
+}
+
+// A value of 100 MB from a file made elsewhere took the record pane a minute to lay out: the
+// pane shows the start of a field that long and says how much it left out.
+TEST_F(ViewSnapshotWindow, AHugeValueIsShownWithoutHangingTheWindow) {
+  TViewContent content;
+  content.HardValues.push_back({"Huge", std::string(100 * 1024 * 1024, 'v')});
+  const TSnapshotMeta meta = Make("huge.hxsnap", content);
+  const DWORD started = ::GetTickCount();
+  auto form = Show(&meta);
+  ClickNode(*form, vcRegValues);
+  for (int row = 1; row < form->Grid().RowCount(); ++row) {
+    form->Grid().SetRow(row);
+    ::UpdateWindow(form->Grid().Handle());
+    if (form->DetailMemo().Text().find("Value name: Huge") != std::string::npos)
+      EXPECT_EQ(form->DetailMemo().Text(), "Key path: HKEY_CURRENT_USER\\Hard\r\nValue name: Huge\r\nType: REG_SZ\r\nData: " +
+                                               std::string(kViewDetailFieldLimit, 'v') +
+                                               " ... (104792064 more bytes not shown)\r\n");
+  }
+  EXPECT_LT(::GetTickCount() - started, 20000u);
 }
 
 }  // namespace
