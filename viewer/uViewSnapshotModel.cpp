@@ -149,7 +149,7 @@ std::string TViewSnapshotModel::DetailText(int64_t ARow) const {
       text += FColumns[column] + ": ";
       text += shown;
       if (shown.size() < row[column].size())
-        text += Format(" ... (%zu more bytes not shown)", row[column].size() - shown.size());
+        text += Format(" ... (%lld more bytes not shown)", static_cast<long long>(row[column].size() - shown.size()));
       text += "\r\n";
     }
     return text;

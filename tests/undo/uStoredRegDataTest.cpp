@@ -97,7 +97,9 @@ TEST(StoredRegDataTest, HardValuesComeBackAsTheirTextOrNotAtAll) {
   for (const test::THardValue& value : test::HardValues()) {
     const std::string text = RenderRegData(value.Type, Bytes(value.Bytes));
     const TStoredRegData restored = StoredRegDataBytes(value.Type, text);
-    if (restored.Doubt.empty()) EXPECT_EQ(RenderRegData(value.Type, restored.Bytes), text) << value.Label;
+    if (restored.Doubt.empty()) {
+      EXPECT_EQ(RenderRegData(value.Type, restored.Bytes), text) << value.Label;
+    }
   }
 }
 

@@ -342,10 +342,11 @@ TEST_F(ViewSnapshotWindow, AHugeValueIsShownWithoutHangingTheWindow) {
   for (int row = 1; row < form->Grid().RowCount(); ++row) {
     form->Grid().SetRow(row);
     ::UpdateWindow(form->Grid().Handle());
-    if (form->DetailMemo().Text().find("Value name: Huge") != std::string::npos)
+    if (form->DetailMemo().Text().find("Value name: Huge") != std::string::npos) {
       EXPECT_EQ(form->DetailMemo().Text(), "Key path: HKEY_CURRENT_USER\\Hard\r\nValue name: Huge\r\nType: REG_SZ\r\nData: " +
                                                std::string(kViewDetailFieldLimit, 'v') +
                                                " ... (104792064 more bytes not shown)\r\n");
+    }
   }
   EXPECT_LT(::GetTickCount() - started, 20000u);
 }
