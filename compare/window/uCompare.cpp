@@ -4,6 +4,7 @@
 
 #include "compare/window/uIgnoreDialog.h"
 #include "ui/uUiBuilders.h"
+#include "ui/uUiCellText.h"
 #include "ui/uUiFonts.h"
 #include "ui/uUiPalette.h"
 #include "ui/uUiScale.h"
@@ -14,7 +15,6 @@
 #include "model/uUtil.h"
 #include "platform/uFileSystemApi.h"
 #include "platform/uPlatform.h"
-#include "platform/uUnicode.h"
 
 namespace hx {
 
@@ -24,13 +24,6 @@ constexpr TColor clSelectedRow = RgbHex(0xD3E9EB);
 constexpr TColor clHeaderRow = RgbHex(0xFAFCFC);
 constexpr TColor kKindBackground[] = {RgbHex(0xE4F3EA), RgbHex(0xFBE7E4), RgbHex(0xFCF0DA)};
 constexpr TColor kKindText[] = {RgbHex(0x2E8B57), RgbHex(0xC0392B), RgbHex(0xB9770E)};
-
-// A cell shows one line of a few hundred pixels: drawing a value of tens of thousands of
-// characters would only measure text nobody sees. The cut falls between characters, so a
-// lone surrogate or a multi-byte character is never split; the ellipsis still shows.
-constexpr std::size_t kCellTextLimit = 2048;
-
-std::string_view CellText(std::string_view text) { return Utf8Prefix(text, kCellTextLimit); }
 
 gui::TLabel* SectionLabel(gui::TWinControl* parent, std::string_view text, int left, int top) {
   return MakeLabel(parent, text, left, top, 8, clUiDarkTeal, gui::fsBold);
@@ -372,7 +365,8 @@ std::string TfrmCompare::GridCellText(int ACol, int ARow) const {
   if (ARow == 0) return FHeaders[ACol];
   const int64_t row = RowOfGridRow(ARow);
   if (row < 0) return {};
-  return ShowNulCharacters(CellText(RowCell(ACol, static_cast<std::size_t>(row))));
+  std::string buffer;
+  return std::string(ShownCellText(RowCell(ACol, static_cast<std::size_t>(row)), buffer));
 }
 
 void TfrmCompare::DrawCell(gui::TCanvas& ACanvas, int ACol, int ARow, const RECT& ARect, gui::TGridDrawState AState) {
@@ -399,12 +393,7 @@ void TfrmCompare::DrawCell(gui::TCanvas& ACanvas, int ACol, int ARow, const RECT
   TColor color = ACol == 2 ? kKindText[kind] : clUiText;
   if (!selected && FAllRows.Hidden(i) != hrNone) color = clUiTextFaint;
   ACanvas.Font().SetColor(color);
-  std::string_view text = CellText(RowCell(ACol, i));
-  if (text.find('\0') != std::string_view::npos) {
-    FCellText = ShowNulCharacters(text);
-    text = FCellText;
-  }
-  ACanvas.TextRect(textRect, text);
+  ACanvas.TextRect(textRect, ShownCellText(RowCell(ACol, i), FCellText));
 }
 
 void TfrmCompare::GridMouseDown(gui::TMouseButton AButton, int AX, int AY) {

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "ui/uUiBuilders.h"
+#include "ui/uUiCellText.h"
 #include "ui/uUiFonts.h"
 #include "ui/uUiPalette.h"
 #include "ui/uUiScale.h"
@@ -173,7 +174,8 @@ TfrmViewSnapshot::TfrmViewSnapshot(gui::TForm* AOwner) : gui::TForm(AOwner) {
   FGrid->OnSelectCell = [this](int, int row) { ShowDetail(row); };
   FGrid->OnCellText = [this](int col, int row) {
     const std::string* text = CellOf(col, row);
-    return text ? *text : std::string();
+    std::string buffer;
+    return text ? std::string(ShownCellText(*text, buffer)) : std::string();
   };
 
   FTreeView->OnChange = [this](gui::TTreeNode* node) { TreeChange(node); };
@@ -319,7 +321,8 @@ void TfrmViewSnapshot::DrawCell(gui::TCanvas& ACanvas, int ACol, int ARow, const
   RECT area = ARect;
   area.left += ScalePx(6);
   area.right -= ScalePx(6);
-  ACanvas.TextRect(area, *text);
+  std::string buffer;
+  ACanvas.TextRect(area, ShownCellText(*text, buffer));
 }
 
 }  // namespace hx

@@ -336,7 +336,6 @@ TEST_F(ViewSnapshotWindow, AHugeValueIsShownWithoutHangingTheWindow) {
   TViewContent content;
   content.HardValues.push_back({"Huge", std::string(100 * 1024 * 1024, 'v')});
   const TSnapshotMeta meta = Make("huge.hxsnap", content);
-  const DWORD started = ::GetTickCount();
   auto form = Show(&meta);
   ClickNode(*form, vcRegValues);
   for (int row = 1; row < form->Grid().RowCount(); ++row) {
@@ -346,9 +345,10 @@ TEST_F(ViewSnapshotWindow, AHugeValueIsShownWithoutHangingTheWindow) {
       EXPECT_EQ(form->DetailMemo().Text(), "Key path: HKEY_CURRENT_USER\\Hard\r\nValue name: Huge\r\nType: REG_SZ\r\nData: " +
                                                std::string(kViewDetailFieldLimit, 'v') +
                                                " ... (104792064 more bytes not shown)\r\n");
+      // The grid draws and a screen reader hears the start of the value only.
+      EXPECT_LT(form->Grid().AccessibleRowText(row).size(), 3000u);
     }
   }
-  EXPECT_LT(::GetTickCount() - started, 20000u);
 }
 
 }  // namespace
