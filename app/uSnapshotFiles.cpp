@@ -1,6 +1,5 @@
 #include "app/uSnapshotFiles.h"
 
-#include <cstdint>
 #include <cstdlib>
 #include <memory>
 
@@ -10,8 +9,8 @@
 #include "model/uUtil.h"
 #include "platform/uAsciiCase.h"
 #include "platform/uFileOps.h"
-#include "platform/uFileStream.h"
 #include "platform/uTempFile.h"
+#include "snapshot/uSnapshotFileErrors.h"
 #include "snapshot/uSnapshotStore.h"
 
 namespace hx {
@@ -33,35 +32,6 @@ void CopyThroughTemporary(const std::string& ASource, const std::string& ATarget
                                                            reason
                                                      : ATarget + " already exists.");
   }
-}
-
-uint32_t BigEndian32(const unsigned char* ABytes) {
-  return uint32_t{ABytes[0]} << 24 | uint32_t{ABytes[1]} << 16 | uint32_t{ABytes[2]} << 8 | uint32_t{ABytes[3]};
-}
-
-// A snapshot cut short (a copy or download that stopped early) still gives its metadata, since
-// SQLite reads only the pages it needs, and fails only when it is compared. The database header
-// says how many pages the file holds when its change counter matches the "valid for" number.
-// The reason when the file is shorter than that, or empty.
-std::string CutShortReason(const std::string& APath) {
-  unsigned char header[100];
-  std::size_t got = 0;
-  TFileStream file;
-  if (!file.OpenRead(APath)) return {};
-  while (got < sizeof header) {
-    const std::ptrdiff_t n = file.Read(reinterpret_cast<char*>(header) + got, sizeof header - got);
-    if (n <= 0) break;
-    got += static_cast<std::size_t>(n);
-  }
-  if (got < sizeof header) return {};
-  const uint32_t pageSize = header[16] == 0 && header[17] == 1 ? 65536u : (uint32_t{header[16]} << 8 | header[17]);
-  const uint32_t pages = BigEndian32(header + 28);
-  if (pages == 0 || BigEndian32(header + 24) != BigEndian32(header + 92)) return {};
-  const int64_t expected = int64_t{pages} * pageSize;
-  const int64_t size = FileSizeOf(APath);
-  if (size < 0 || size >= expected) return {};
-  return Format("The file is incomplete: it holds %lld of the %lld bytes it should.", static_cast<long long>(size),
-                static_cast<long long>(expected));
 }
 
 // Each line ("name: reason") followed by a line break.
@@ -205,7 +175,7 @@ TImportResult ImportSnapshotFiles(const std::vector<std::string>& AFiles, const 
       fail("The file could not be read as a snapshot.");
       continue;
     }
-    if (const std::string reason = CutShortReason(file); !reason.empty()) {
+    if (const std::string reason = IncompleteSnapshotReason(file); !reason.empty()) {
       fail(reason);
       continue;
     }

@@ -37,7 +37,6 @@ TComboBox::TComboBox(TWinControl* parent, const RECT& bounds) : TCustomControl(p
 
 TComboBox::~TComboBox() {
   if (DroppedDown()) Application().SetOpenPopup(nullptr, nullptr, {});
-  FAccessible.Reset();
 }
 
 long TComboBox::AccessibleStateBits() const {
@@ -88,19 +87,16 @@ void TComboBox::Changed() {
   Invalidate();
 }
 
-void TComboBox::NotifyClients(DWORD event, LONG child) {
+void TComboBox::NotifyClients(DWORD event) {
   // Only clients that have asked about the control follow it; the others ask when it gets the
   // focus. (Each event costs a call into the Wine server, and a start sets the pickers often.)
-  if (FAccessible && HandleAllocated()) ::NotifyWinEvent(event, Handle(), OBJID_CLIENT, child);
+  if (FAccessible && HandleAllocated()) ::NotifyWinEvent(event, Handle(), OBJID_CLIENT, CHILDID_SELF);
 }
 
 void TComboBox::NotifyHighlight() {
   // The list never takes the focus, so the control says where it is: on the highlighted item,
   // which is also what the open list has selected.
-  const int lit = HighlightedItem();
-  if (lit < 0) return;
-  if (Focused()) NotifyClients(EVENT_OBJECT_FOCUS, lit + 1);
-  NotifyClients(EVENT_OBJECT_SELECTION, lit + 1);
+  NotifyItemFocus(FAccessible, *this, HighlightedItem());
 }
 
 void TComboBox::Pick(int index) {

@@ -74,7 +74,7 @@ private:
   int ItemByLetter(wchar_t letter, int from) const;
   bool KeyWhileOpen(TKeyEvent& key);
   void Changed();
-  void NotifyClients(DWORD event, LONG child = CHILDID_SELF);
+  void NotifyClients(DWORD event);
   // What accessibility clients are told.
   long AccessibleRole() const override { return ROLE_SYSTEM_COMBOBOX; }
   long AccessibleItemRole() const override { return ROLE_SYSTEM_LISTITEM; }

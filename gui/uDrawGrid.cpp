@@ -25,8 +25,6 @@ TDrawGrid::TDrawGrid(TWinControl* parent)
   UpdateScrollBars();
 }
 
-TDrawGrid::~TDrawGrid() { FAccessible.Reset(); }
-
 bool TDrawGrid::AccessibleItemOnScreen(int item, RECT& screen) const {
   const int row = FFixedRows + item;
   const RECT first = CellRect(0, row);
@@ -57,12 +55,7 @@ std::string TDrawGrid::AccessibleRowText(int row) const {
   return text;
 }
 
-void TDrawGrid::NotifyRow() {
-  if (!FAccessible || !HandleAllocated() || FRow < FFixedRows) return;
-  const LONG child = FRow - FFixedRows + 1;
-  if (Focused()) ::NotifyWinEvent(EVENT_OBJECT_FOCUS, Handle(), OBJID_CLIENT, child);
-  ::NotifyWinEvent(EVENT_OBJECT_SELECTION, Handle(), OBJID_CLIENT, child);
-}
+void TDrawGrid::NotifyRow() { NotifyItemFocus(FAccessible, *this, AccessibleSelectedItem()); }
 
 void TDrawGrid::SetRowCount(int count) {
   FRowCount = std::max(count, 0);

@@ -21,7 +21,6 @@ using TGridDrawState = unsigned;
 class TDrawGrid : public TCustomControl, private TAccessibleItems {
 public:
   explicit TDrawGrid(TWinControl* parent);
-  ~TDrawGrid() override;
 
   int RowCount() const { return FRowCount; }
   void SetRowCount(int count);

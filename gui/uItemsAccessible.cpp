@@ -220,6 +220,14 @@ HRESULT TItemsAccessible::accDoDefaultAction(VARIANT child) {
 HRESULT TItemsAccessible::put_accName(VARIANT, BSTR) { return E_NOTIMPL; }
 HRESULT TItemsAccessible::put_accValue(VARIANT, BSTR) { return E_NOTIMPL; }
 
+void NotifyItemFocus(const TAccessibleSlot<TItemsAccessible>& slot, const TWinControl& control, int item) {
+  // Only clients that have asked follow the control: each event is a call into the Wine server.
+  if (!slot || !control.HandleAllocated() || item < 0) return;
+  const LONG child = item + 1;
+  if (control.Focused()) ::NotifyWinEvent(EVENT_OBJECT_FOCUS, control.Handle(), OBJID_CLIENT, child);
+  ::NotifyWinEvent(EVENT_OBJECT_SELECTION, control.Handle(), OBJID_CLIENT, child);
+}
+
 LRESULT AnswerItemsObject(TAccessibleSlot<TItemsAccessible>& slot, TWinControl& control, TAccessibleItems& items,
                           WPARAM wParam, LPARAM lParam) {
   if (static_cast<LONG>(lParam) != OBJID_CLIENT) return 0;

@@ -80,6 +80,10 @@ private:
   IAccessible* FStandard;
 };
 
+// Tells clients that have asked about the control that an item is now where the user is: the
+// focus while the control has it, and the selection.
+void NotifyItemFocus(const TAccessibleSlot<TItemsAccessible>& slot, const TWinControl& control, int item);
+
 // The answer of a control with items to WM_GETOBJECT: its object for its client area (made the
 // first time), 0 for anything else.
 LRESULT AnswerItemsObject(TAccessibleSlot<TItemsAccessible>& slot, TWinControl& control, TAccessibleItems& items,

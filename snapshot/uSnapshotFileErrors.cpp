@@ -1,9 +1,11 @@
 #include "snapshot/uSnapshotFileErrors.h"
 
 #include <cerrno>
+#include <cstdint>
 
 #include "model/uUtil.h"
 #include "platform/uFileOps.h"
+#include "platform/uFileStream.h"
 #include "platform/uUnicode.h"
 
 namespace hx {
@@ -78,7 +80,36 @@ std::string ExplainPathShape(const std::string& path, const std::string& folder)
   return {};
 }
 
+uint32_t BigEndian32(const unsigned char* ABytes) {
+  return uint32_t{ABytes[0]} << 24 | uint32_t{ABytes[1]} << 16 | uint32_t{ABytes[2]} << 8 | uint32_t{ABytes[3]};
+}
+
+// The database header says how many pages the file holds when its change counter matches the
+// "valid for" number.
 }  // namespace
+
+// The database header says how many pages the file holds when its change counter matches the
+// "valid for" number.
+std::string IncompleteSnapshotReason(const std::string& APath) {
+  unsigned char header[100];
+  std::size_t got = 0;
+  TFileStream file;
+  if (!file.OpenRead(APath)) return {};
+  while (got < sizeof header) {
+    const std::ptrdiff_t n = file.Read(reinterpret_cast<char*>(header) + got, sizeof header - got);
+    if (n <= 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  if (got < sizeof header) return {};
+  const uint32_t pageSize = header[16] == 0 && header[17] == 1 ? 65536u : (uint32_t{header[16]} << 8 | header[17]);
+  const uint32_t pages = BigEndian32(header + 28);
+  if (pages == 0 || BigEndian32(header + 24) != BigEndian32(header + 92)) return {};
+  const int64_t expected = int64_t{pages} * pageSize;
+  const int64_t size = FileSizeOf(APath);
+  if (size < 0 || size >= expected) return {};
+  return Format("The file is incomplete: it holds %lld of the %lld bytes it should.", static_cast<long long>(size),
+                static_cast<long long>(expected));
+}
 
 std::string MessageNamingFile(const std::string& path, const std::exception& error) {
   if (dynamic_cast<const ESnapshotFileError*>(&error)) return error.what();

@@ -19,6 +19,11 @@ private:
   std::string FPath;
 };
 
+// Why the snapshot file at path is incomplete (a copy or download that stopped early), or empty
+// when it is not. Such a file still gives its metadata, since SQLite reads only the pages it
+// needs, and would fail only when it is compared.
+std::string IncompleteSnapshotReason(const std::string& path);
+
 // The error's message, preceded by "path: " unless the error names the file already.
 std::string MessageNamingFile(const std::string& path, const std::exception& error);
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/uFileOps.h"
+#include "platform/portable/uFileErrorPortable.h"
 
 namespace hx {
 namespace {
@@ -53,9 +54,6 @@ bool ReadWholeFile(std::string_view path, std::string& bytes) {
   bytes = std::move(content);
   return true;
 }
-
-// Defined with LastFileError, which tells why a write failed as it does for a move.
-void NoteFileError(int AError);
 
 bool WriteWholeFile(std::string_view path, std::string_view bytes) {
   auto failed = [] {

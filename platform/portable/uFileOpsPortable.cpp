@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/uFileOps.h"
+#include "platform/portable/uFileErrorPortable.h"
 
 namespace hx {
 namespace {
