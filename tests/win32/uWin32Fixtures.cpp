@@ -1,9 +1,11 @@
 #include "tests/win32/uWin32Fixtures.h"
 
 #include <algorithm>
+#include <cwchar>
 #include <atomic>
 #include <initializer_list>
 #include <map>
+#include <random>
 #include <stdexcept>
 
 #include "model/uUtil.h"
@@ -12,9 +14,16 @@
 namespace hx::test {
 namespace {
 
+// Wine gives a new process the number of one that has ended, and a folder a killed or busy run
+// could not remove stays: the process number and a counter alone can name a folder that is
+// already there, so a random part goes with them.
 std::wstring UniqueName() {
   static std::atomic<int> counter{0};
-  return L"HalvexaWin32Test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + std::to_wstring(++counter);
+  static const unsigned long long run = std::random_device{}() * 0x100000000ULL + std::random_device{}();
+  wchar_t random[17];
+  std::swprintf(random, 17, L"%016llx", run);
+  return L"HalvexaWin32Test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" + random + L"-" +
+         std::to_wstring(++counter);
 }
 
 void Check(bool ok, const char* what) {
